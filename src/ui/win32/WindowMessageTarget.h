@@ -1,0 +1,40 @@
+// The bridge between an engine's worker thread and a window: each
+// notification is handed to the window's thread with SendMessageW, so the
+// worker waits while the window handles it (and may read the engine's
+// current-item fields meanwhile). The per-key progress step is coalesced
+// to at most one message per 20 ms carrying the number of steps.
+//
+// A window that receives the engine messages (WM_REGSCAN, WM_REGCLEAN, ...)
+// passes them on to its state class, which is the receiver on the window
+// thread. The bridge must outlive every worker that holds it.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+#include "shell/StepCoalescer.h"
+
+namespace kelvara::ui::win32 {
+
+class TWindowMessageTarget final : public TMessageTarget {
+ public:
+  explicit TWindowMessageTarget(HWND window);
+
+  std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+
+ private:
+  TStepCoalescer fCoalescer;
+};
+
+// Message by which a thread runs a function on a window's thread and waits
+// for it (the window procedure calls RunSentCall on it).
+inline constexpr UINT kRunOnWindowThread = WM_APP + 2;
+
+// Runs `call` on the thread of `window` and returns when it has run.
+// On the window's own thread it runs at once.
+void RunOnWindowThread(HWND window, const std::function<void()>& call);
+// The window side: runs the function a kRunOnWindowThread message carries.
+void RunSentCall(LPARAM lParam);
+
+}  // namespace kelvara::ui::win32
