@@ -111,7 +111,9 @@ bool MemoryHostFiles::ListFolder(const std::wstring& path, std::vector<platform:
   entries.clear();
   for (const auto& [name, content] : files) {
     if (SameText(ParentOf(name), folder)) {
-      entries.push_back({name.substr(folder.size() + 1), false, content.size(), 0, 0});
+      const auto created = creationTimes.find(name);
+      entries.push_back({name.substr(folder.size() + 1), false, content.size(), 0,
+                         created == creationTimes.end() ? 0 : created->second});
     }
   }
   for (const std::wstring& sub : folders) {

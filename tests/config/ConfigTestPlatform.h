@@ -27,6 +27,8 @@ class MemoryHostFiles final : public platform::HostFilesApi {
   std::set<std::wstring, TextLess> uncreatable;
   bool failWrites = false;
   int deletes = 0;  // DeleteFile and ForceDeleteFile calls
+  // Creation times of files (seconds since 1970, UTC); others report 0.
+  std::map<std::wstring, std::int64_t, TextLess> creationTimes;
 
   void PutText(const std::wstring& path, const std::string& bytes);
   [[nodiscard]] std::string Bytes(const std::wstring& path) const;

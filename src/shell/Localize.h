@@ -1,0 +1,42 @@
+// The component tables of the windows: the components whose captions the
+// window's Localize re-reads from [Translation] under
+// "<form name>.<component name>.caption", with their English captions.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "config/LangLookup.h"
+
+namespace kelvara {
+
+struct TComponentCaption {
+  const wchar_t* Name;
+  const wchar_t* Caption;  // English, as Languages/English.ini holds it
+};
+
+struct TFormComponents {
+  const wchar_t* FormName;
+  std::vector<TComponentCaption> Components;
+};
+
+// The main window "FrmKLV" and the about window "FrmAbout".
+const TFormComponents& FrmKLVComponents();
+const TFormComponents& FrmAboutComponents();
+// Every window's table, for the check against English.ini.
+std::vector<const TFormComponents*> AllFormComponents();
+
+// The caption key of a component.
+std::wstring CaptionKey(const wchar_t* formName, const wchar_t* componentName);
+
+// Re-reads each component's caption: `current` gives the text shown now,
+// the default of the lookup; `apply` receives the new caption.
+template <typename Current, typename Apply>
+void LocalizeComponents(const TFormComponents& form, Current current, Apply apply) {
+  for (const auto& component : form.Components) {
+    apply(component.Name,
+          LangLookup(L"Translation", CaptionKey(form.FormName, component.Name), current(component.Name)));
+  }
+}
+
+}  // namespace kelvara
