@@ -4,9 +4,10 @@
 // and a busy page keeps running while hidden.
 //
 // To host a page: implement TMainPage (its Win32 view is a child window of
-// the panel TMainView::PageParent names) and register a factory for its
-// index with TFrmKLV::RegisterPage before FormCreate. Its page button is
-// shown only when a factory is registered.
+// the main window's centre panel, TWin32MainWindow::PageParent, and passes
+// the engine messages it receives to the page's state class) and register
+// a factory for its index with TFrmKLV::RegisterPage before FormCreate.
+// Its page button is shown only when a factory is registered.
 #pragma once
 
 #include <functional>

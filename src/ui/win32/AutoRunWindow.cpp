@@ -1,0 +1,163 @@
+#include "ui/win32/AutoRunWindow.h"
+
+#include <commctrl.h>
+
+#include "config/LangLookup.h"
+#include "shell/ProgramStart.h"
+#include "ui/win32/MessageDialog.h"
+#include "ui/win32/UiHandles.h"
+#include "ui/win32/WindowMessageTarget.h"
+
+namespace kelvara::ui::win32 {
+namespace {
+
+constexpr UINT kTrayMessage = WM_APP + 10;
+constexpr UINT_PTR kStartTimer = 1;
+constexpr int kExitCommand = 1;
+constexpr UINT kNoticeSeconds = 10;
+
+HRESULT CALLBACK CloseNoticeAfterTime(HWND dialog, UINT notification, WPARAM wParam, LPARAM, LONG_PTR) {
+  if (notification == TDN_TIMER && wParam >= kNoticeSeconds * 1000) ::PostMessageW(dialog, WM_CLOSE, 0, 0);
+  return S_OK;
+}
+
+}  // namespace
+
+TWin32AutoRunWindow::TWin32AutoRunWindow() = default;
+
+TWin32AutoRunWindow::~TWin32AutoRunWindow() { RemoveTrayIcon(); }
+
+void TWin32AutoRunWindow::Open(const std::vector<std::wstring>& arguments, TAutoRunFolders folders) {
+  RegisterWindowClass(kAutoRunWindowClass, ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)), nullptr);
+  // A top-level popup that is never shown.
+  CreateWindowOf(kAutoRunWindowClass, kApplicationTitle, WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 0, 0, nullptr);
+  fState = std::make_unique<TFrmAutoRun>(*this, std::move(folders));
+  fState->FormCreate(arguments);
+  ::SetTimer(Handle(), kStartTimer, 300, nullptr);
+}
+
+bool TWin32AutoRunWindow::ShowTrayIcon() {
+  bool shown = false;
+  RunOnWindowThread(Handle(), [&] {
+    if (fTrayShown) {
+      shown = true;
+      return;
+    }
+    fTray.cbSize = sizeof(fTray);
+    fTray.hWnd = Handle();
+    fTray.uID = 1;
+    fTray.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP;
+    fTray.uCallbackMessage = kTrayMessage;
+    fTray.hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    wcsncpy_s(fTray.szTip, kApplicationTitle, _TRUNCATE);
+    fTrayShown = ::Shell_NotifyIconW(NIM_ADD, &fTray) != FALSE;
+    shown = fTrayShown;
+  });
+  return shown;
+}
+
+// The tray icon has a single image; the hint names the phase of the run.
+void TWin32AutoRunWindow::SetTrayAnimation(bool) {}
+
+void TWin32AutoRunWindow::SetTrayHint(const std::wstring& hint) {
+  RunOnWindowThread(Handle(), [&] {
+    if (!fTrayShown) return;
+    fTray.uFlags = NIF_TIP;
+    wcsncpy_s(fTray.szTip, hint.c_str(), _TRUNCATE);
+    ::Shell_NotifyIconW(NIM_MODIFY, &fTray);
+  });
+}
+
+bool TWin32AutoRunWindow::IsFullScreenActive() {
+  const int width = ::GetSystemMetrics(SM_CXSCREEN);
+  const int height = ::GetSystemMetrics(SM_CYSCREEN);
+  HWND first = nullptr;
+  for (const POINT corner : {POINT{1, 1}, POINT{width - 1, 1}, POINT{1, height - 1}, POINT{width - 1, height - 1}}) {
+    const HWND at = ::WindowFromPoint(corner);
+    const HWND top = at == nullptr ? nullptr : ::GetAncestor(at, GA_ROOT);
+    if (top == nullptr || (first != nullptr && top != first)) return false;
+    first = top;
+  }
+  return true;
+}
+
+void TWin32AutoRunWindow::ShowNotice(std::int64_t totalErrors, std::int32_t cleanErrors) {
+  RunOnWindowThread(Handle(), [&] {
+    const std::wstring title = LangLookup(L"AutoClean", L"Title", L"Congratulations!");
+    const std::wstring text =
+        std::to_wstring(totalErrors) + L" " + LangLookup(L"AutoClean", L"ErrorsFound", L"errors found.") + L"\n" +
+        std::to_wstring(cleanErrors) + L" " + LangLookup(L"AutoClean", L"ErrorsFixed", L"errors have been cleaned.");
+    const std::wstring ok = MessageButtonCaption(mrOk);
+    const TASKDIALOG_BUTTON buttons[] = {{IDOK, ok.c_str()}};
+    TASKDIALOGCONFIG config{};
+    config.cbSize = sizeof(config);
+    config.hInstance = ::GetModuleHandleW(nullptr);
+    config.dwFlags = TDF_CALLBACK_TIMER | TDF_ALLOW_DIALOG_CANCELLATION;
+    config.pszWindowTitle = kApplicationTitle;
+    config.pszMainInstruction = title.c_str();
+    config.pszContent = text.c_str();
+    config.pszMainIcon = TD_INFORMATION_ICON;
+    config.cButtons = 1;
+    config.pButtons = buttons;
+    config.pfCallback = &CloseNoticeAfterTime;
+    ::TaskDialogIndirect(&config, nullptr, nullptr, nullptr);
+  });
+}
+
+bool TWin32AutoRunWindow::AskStopAndExit(const std::wstring& question) {
+  bool yes = false;
+  RunOnWindowThread(Handle(), [&] { yes = ShowMessageDialog(nullptr, mtWarning, question, mbYesNo) == mrYes; });
+  return yes;
+}
+
+void TWin32AutoRunWindow::Close() { ::PostMessageW(Handle(), WM_APP + 11, 0, 0); }
+
+void TWin32AutoRunWindow::RemoveTrayIcon() {
+  if (!fTrayShown) return;
+  ::Shell_NotifyIconW(NIM_DELETE, &fTray);
+  fTrayShown = false;
+}
+
+LRESULT TWin32AutoRunWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kRunOnWindowThread:
+      RunSentCall(lParam);
+      return 0;
+    case WM_TIMER:
+      if (wParam == kStartTimer) {
+        ::KillTimer(Handle(), kStartTimer);
+        fState->tmr1Timer();
+      }
+      return 0;
+    case kTrayMessage:
+      if (LOWORD(lParam) == WM_RBUTTONUP || LOWORD(lParam) == WM_CONTEXTMENU) {
+        const MenuHandle menu(::CreatePopupMenu());
+        ::AppendMenuW(menu.get(), MF_STRING, kExitCommand, L"E&xit");
+        POINT at{};
+        ::GetCursorPos(&at);
+        ::SetForegroundWindow(Handle());
+        const int chosen = static_cast<int>(
+            ::TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, Handle(), nullptr));
+        if (chosen == kExitCommand) fState->Exit1Click();
+      }
+      return 0;
+    case WM_APP + 11:  // Close: the run is over
+      RemoveTrayIcon();
+      ::DestroyWindow(Handle());
+      return 0;
+    case WM_CLOSE:
+      if (fState->FormCloseQuery()) {
+        RemoveTrayIcon();
+        ::DestroyWindow(Handle());
+      }
+      return 0;
+    case WM_DESTROY:
+      RemoveTrayIcon();
+      ::PostQuitMessage(0);
+      return 0;
+    default:
+      return TWindow::HandleMessage(message, wParam, lParam);
+  }
+}
+
+}  // namespace kelvara::ui::win32
