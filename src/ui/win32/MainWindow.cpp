@@ -80,7 +80,7 @@ void TWin32MainWindow::CreateControls() {
   fFont = TLanguageFont{};
   fNormalFont = fFonts.Get(fFont, WindowDpi(window));
   fTitleFont = fFonts.Get(fFont, WindowDpi(window), FW_BOLD, 4);
-  fControls[L"imglogo"] = CreateButton(window, L"Kelvara", kLogoId, fTitleFont);
+  fControls[L"imglogo"] = CreateControl(window, L"STATIC", L"Kelvara", SS_NOTIFY | SS_NOPREFIX, kLogoId, fTitleFont);
   fControls[L"lbltitle"] = CreateLabel(window, kMainWindowTitle, kTitleId, fTitleFont);
   fControls[L"btnsettings"] = CreateButton(window, L"Settings", kSettingsId, fNormalFont);
   fControls[L"btnmenu"] = CreateButton(window, L"Menu", kMenuId, fNormalFont);
@@ -126,9 +126,9 @@ void TWin32MainWindow::LayoutControls() {
     ::SetWindowPos(control, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
   };
   // Caption strip: logo and title on the left, caption buttons on the right.
-  const int titleHeight = titleLayout.LineHeight() + layout.Y(2);
+  const int titleHeight = titleLayout.LineHeight();
   int x = border + gap;
-  const int logoWidth = titleLayout.ButtonWidth(L"Kelvara");
+  const int logoWidth = titleLayout.TextWidth(L"Kelvara") + gap;
   place(Control(L"imglogo"), x, captionTop + (fCaptionHeight - titleHeight) / 2, logoWidth, titleHeight);
   x += logoWidth + gap;
   const int titleWidth = titleLayout.TextWidth(WindowText(Control(L"lbltitle"))) + gap;
@@ -347,6 +347,7 @@ void TWin32MainWindow::OnCommand(int id) {
 LRESULT TWin32MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
+      // BN_CLICKED and STN_CLICKED are both 0; 1 is an accelerator key.
       if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == 1) OnCommand(LOWORD(wParam));
       return 0;
     case WM_SIZE:
@@ -373,6 +374,15 @@ LRESULT TWin32MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
     }
     case WM_CTLCOLORBTN:
       return reinterpret_cast<LRESULT>(fSkinBrush.get());
+    case WM_WINDOWPOSCHANGING: {
+      // Programmatic resizes keep the minimum size as well as dragging does.
+      auto* position = reinterpret_cast<WINDOWPOS*>(lParam);
+      if (!(position->flags & SWP_NOSIZE) && !::IsIconic(Handle()) && !::IsZoomed(Handle())) {
+        position->cx = std::max(position->cx, kMinWindowWidth);
+        position->cy = std::max(position->cy, kMinWindowHeight);
+      }
+      return TWindow::HandleMessage(message, wParam, lParam);
+    }
     case WM_TIMER:
       fState->TimerFired(static_cast<int>(wParam));
       return 0;

@@ -1,0 +1,170 @@
+// kelvara-window-driver: reads and presses the windows of another process,
+// for the GUI checks under Wine. Every command prints its result on one
+// line and exits 0 when it succeeded, 1 otherwise.
+//
+//   wait CLASS MS               a visible top-level window of the class appears
+//   count CLASS                 number of top-level windows of the class
+//   title CLASS                 the window's text
+//   children CLASS|=TITLE       one line per child: text|visible|width x height
+//   click CLASS|=TITLE TEXT     BM_CLICK on the child button with that text
+//   rect CLASS                  left top width height of the window
+//   resize CLASS W H            SetWindowPos to that size
+//   pixel CLASS X Y             the screen colour at a client point, RRGGBB
+//   waitpixel CLASS X Y RRGGBB MS   until that point shows that colour
+//   key CLASS F1                posts the key to the window
+//   escape                      closes an open popup menu
+//   close CLASS                 posts WM_CLOSE
+//   foreground                  the class of the foreground window
+// A window named "=TITLE" is the top-level window with that title.
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+HWND FindTop(const std::wstring& name) {
+  if (!name.empty() && name[0] == L'=') return ::FindWindowW(nullptr, name.c_str() + 1);
+  return ::FindWindowW(name.c_str(), nullptr);
+}
+
+std::wstring Text(HWND window) {
+  wchar_t buffer[1024] = {};
+  ::SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000, nullptr);
+  return buffer;
+}
+
+std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> found;
+  ::EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM data) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+unsigned ScreenColour(HWND window, int x, int y) {
+  POINT at{x, y};
+  ::ClientToScreen(window, &at);
+  const HDC screen = ::GetDC(nullptr);
+  const COLORREF c = ::GetPixel(screen, at.x, at.y);
+  ::ReleaseDC(nullptr, screen);
+  return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+int Fail(const char* what) {
+  std::printf("%s\n", what);
+  return 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) return Fail("usage: kelvara-window-driver COMMAND ...");
+  const std::wstring command = argv[1];
+  const std::wstring target = argc > 2 ? argv[2] : L"";
+  if (command == L"wait" && argc > 3) {
+    const DWORD limit = static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 10));
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < limit) {
+      const HWND window = FindTop(target);
+      if (window != nullptr && ::IsWindowVisible(window)) {
+        std::printf("found after %lu ms\n", ::GetTickCount() - start);
+        return 0;
+      }
+      ::Sleep(20);
+    }
+    return Fail("not found");
+  }
+  if (command == L"count") {
+    int count = 0;
+    for (HWND w = ::FindWindowExW(nullptr, nullptr, target.c_str(), nullptr); w != nullptr;
+         w = ::FindWindowExW(nullptr, w, target.c_str(), nullptr)) {
+      ++count;
+    }
+    std::printf("%d\n", count);
+    return 0;
+  }
+  if (command == L"foreground") {
+    wchar_t name[256] = {};
+    ::GetClassNameW(::GetForegroundWindow(), name, 256);
+    std::printf("%ls\n", name);
+    return 0;
+  }
+  if (command == L"escape") {
+    const HWND menu = ::FindWindowW(L"#32768", nullptr);
+    if (menu == nullptr) return Fail("no menu");
+    ::PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    ::PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    return 0;
+  }
+  if (command == L"waitpixel" && argc > 6) {
+    // From the start of the program: the window appears, then is painted.
+    const unsigned wanted = static_cast<unsigned>(std::wcstoul(argv[5], nullptr, 16));
+    const DWORD limit = static_cast<DWORD>(std::wcstoul(argv[6], nullptr, 10));
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < limit) {
+      const HWND shown = FindTop(target);
+      if (shown != nullptr && ::IsWindowVisible(shown) &&
+          ScreenColour(shown, _wtoi(argv[3]), _wtoi(argv[4])) == wanted) {
+        std::printf("painted after %lu ms\n", ::GetTickCount() - start);
+        return 0;
+      }
+      ::Sleep(10);
+    }
+    return Fail("not painted");
+  }
+  const HWND window = FindTop(target);
+  if (window == nullptr) return Fail("no such window");
+  if (command == L"title") {
+    std::printf("%ls\n", Text(window).c_str());
+    return 0;
+  }
+  if (command == L"children") {
+    for (const HWND child : Children(window)) {
+      RECT r{};
+      ::GetWindowRect(child, &r);
+      std::printf("%ls|%d|%ldx%ld\n", Text(child).c_str(), ::IsWindowVisible(child) ? 1 : 0, r.right - r.left,
+                  r.bottom - r.top);
+    }
+    return 0;
+  }
+  if (command == L"click" && argc > 3) {
+    for (const HWND child : Children(window)) {
+      if (Text(child) == argv[3]) {
+        ::PostMessageW(child, BM_CLICK, 0, 0);
+        return 0;
+      }
+    }
+    return Fail("no such button");
+  }
+  if (command == L"rect") {
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+    return 0;
+  }
+  if (command == L"resize" && argc > 4) {
+    ::SetWindowPos(window, nullptr, 0, 0, _wtoi(argv[3]), _wtoi(argv[4]), SWP_NOMOVE | SWP_NOZORDER);
+    return 0;
+  }
+  if (command == L"pixel" && argc > 4) {
+    std::printf("%06x\n", ScreenColour(window, _wtoi(argv[3]), _wtoi(argv[4])));
+    return 0;
+  }
+  if (command == L"key" && argc > 3 && std::wstring(argv[3]) == L"F1") {
+    ::PostMessageW(window, WM_KEYDOWN, VK_F1, 1);
+    ::PostMessageW(window, WM_KEYUP, VK_F1, 0xC0000001);
+    return 0;
+  }
+  if (command == L"close") {
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  return Fail("unknown command");
+}
