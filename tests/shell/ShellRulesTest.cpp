@@ -138,7 +138,8 @@ TEST(UrlOverride, AcceptsOnlyValuesThatStartWithAWebOrMailAddressAndReadsThe32Bi
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto snapshot = platform::MakeSnapshotFacilities({});
+    platform::SnapshotSettings settings;
+    auto snapshot = platform::MakeSnapshotFacilities(settings);
     ConfigTestPlatform platform(snapshot.registry);
     if (!c.in32.empty()) SetAddress(kKey32, c.in32);
     if (!c.in64.empty()) SetAddress(kKey64, c.in64);
