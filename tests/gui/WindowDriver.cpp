@@ -13,6 +13,7 @@
 //   waitpixel CLASS X Y RRGGBB MS   until that point shows that colour
 //   key CLASS F1                posts the key to the window
 //   escape                      closes an open popup menu
+//   menukey up|down|right|return   a key to the open popup menu
 //   close CLASS                 posts WM_CLOSE
 //   foreground                  the class of the foreground window
 // A window named "=TITLE" is the top-level window with that title.
@@ -118,6 +119,16 @@ int wmain(int argc, wchar_t** argv) {
       ::Sleep(10);
     }
     return Fail("not painted");
+  }
+  if (command == L"menukey") {
+    const HWND menu = ::FindWindowW(L"#32768", nullptr);
+    if (menu == nullptr) return Fail("no menu");
+    const WPARAM key = target == L"up"      ? VK_UP
+                       : target == L"down"  ? VK_DOWN
+                       : target == L"right" ? VK_RIGHT
+                                            : VK_RETURN;
+    ::PostMessageW(menu, WM_KEYDOWN, key, 0);
+    return 0;
   }
   const HWND window = FindTop(target);
   if (window == nullptr) return Fail("no such window");

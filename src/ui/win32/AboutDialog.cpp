@@ -137,7 +137,7 @@ LRESULT TWin32AboutDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
     const HDC dc = reinterpret_cast<HDC>(wParam);
     ::SetBkMode(dc, TRANSPARENT);
     if (control == fControls[L"lblsupport"] || control == fControls[L"lblhome"]) {
-      ::SetTextColor(dc, ::GetSysColor(COLOR_HOTLIGHT));
+      ::SetTextColor(dc, RGB(0, 90, 190));  // a link colour readable on every theme
     }
     return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
   }
