@@ -20,7 +20,8 @@ using Stamp = std::array<std::int64_t, 7>;
 
 // The numbers of "Y-M-D h-m-s-ms" at the end of a backup's file name.
 std::optional<Stamp> NameStamp(const std::wstring& path) {
-  std::wstring name = path.substr(path.find_last_of(L"\\/") == std::wstring::npos ? 0 : path.find_last_of(L"\\/") + 1);
+  const std::size_t folderEnd = path.find_last_of(L"\\/");
+  std::wstring name = path.substr(folderEnd == std::wstring::npos ? 0 : folderEnd + 1);
   if (const std::size_t dot = name.rfind(L'.'); dot != std::wstring::npos) name.resize(dot);
   const std::size_t timeStart = name.rfind(L' ');
   if (timeStart == std::wstring::npos) return std::nullopt;
@@ -63,6 +64,7 @@ std::vector<std::wstring> NewestFirst(const std::vector<std::wstring>& backups) 
   }
   std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<std::wstring> out;
+  out.reserve(dated.size());
   for (auto& [stamp, backup] : dated) out.push_back(std::move(backup));
   return out;
 }
