@@ -16,6 +16,7 @@ bool ParseCommand(const std::wstring& word, Command& command) {
       {L"help", Command::Help},
       {L"--help", Command::Help},
       {L"-h", Command::Help},
+      {L"--version", Command::Version},
   };
   for (const auto& [name, value] : kCommands) {
     if (word == name) {
@@ -55,6 +56,21 @@ bool ParseOs(const std::wstring& text, std::pair<unsigned, unsigned>& os) {
   return true;
 }
 
+// The most cleans one --until-stable run makes.
+constexpr int kMostRounds = 100;
+
+bool ParseRounds(const std::wstring& text, int& rounds) {
+  if (text.empty() || text.size() > 3) return false;
+  int n = 0;
+  for (wchar_t c : text) {
+    if (c < L'0' || c > L'9') return false;
+    n = n * 10 + (c - L'0');
+  }
+  if (n < 1 || n > kMostRounds) return false;
+  rounds = n;
+  return true;
+}
+
 }  // namespace
 
 std::wstring UsageText() {
@@ -62,10 +78,11 @@ std::wstring UsageText() {
          L"  kelvara-cli scan [SOURCE] [--level safe|normal|deep] [--category KEY]... [--exclude PATTERN]...\n"
          L"                   [--users NAME,...|--all-users] [--json]\n"
          L"  kelvara-cli clean [SOURCE] [selection options] [--all] [--no-backup] [--backup-dir DIR]\n"
-         L"                   [--out FILE.reg] [--fix-script FILE.reg] [--json]\n"
-         L"  kelvara-cli restore [SOURCE] BACKUP.reg [--out FILE.reg]\n"
+         L"                   [--out FILE.reg] [--fix-script FILE.reg] [--until-stable [--max-rounds N]] [--json]\n"
+         L"  kelvara-cli restore [SOURCE] BACKUP.reg... [--out FILE.reg]\n"
          L"  kelvara-cli auto [SOURCE] [--all]\n"
          L"  kelvara-cli categories\n"
+         L"  kelvara-cli --version\n"
          L"Every command takes --data-dir DIR (Config.ini, Exclusion.dat, Backup\\, Errorlog.txt).\n"
          L"SOURCE: --registry FILE.reg (repeatable) [--drive LETTER=DIR]... [--user NAME] [--os MAJOR.MINOR]\n"
          L"        [--arch x64|x86] [--no-admin]; without --registry on Windows: the live registry.\n"
@@ -74,6 +91,7 @@ std::wstring UsageText() {
 
 std::optional<CliArguments> ParseArguments(const std::vector<std::wstring>& args, std::wstring& error) {
   CliArguments out;
+  bool maxRoundsGiven = false;
   if (args.empty()) return out;
   if (!ParseCommand(args[0], out.command)) {
     error = L"unknown command \"" + args[0] + L"\"";
@@ -161,8 +179,17 @@ std::optional<CliArguments> ParseArguments(const std::vector<std::wstring>& args
       out.json = true;
     } else if (a == L"--data-dir") {
       if (!value(out.dataDir)) return std::nullopt;
-    } else if (out.command == Command::Restore && out.backupToRestore.empty() && !a.starts_with(L"--")) {
-      out.backupToRestore = a;
+    } else if (a == L"--until-stable") {
+      out.untilStable = true;
+    } else if (a == L"--max-rounds") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseRounds(v, out.maxRounds)) {
+        error = L"--max-rounds expects a number from 1 to " + std::to_wstring(kMostRounds) + L", not \"" + v + L"\"";
+        return std::nullopt;
+      }
+      maxRoundsGiven = true;
+    } else if (out.command == Command::Restore && !a.starts_with(L"--")) {
+      out.backupsToRestore.push_back(a);
     } else {
       error = L"unknown option \"" + a + L"\"";
       return std::nullopt;
@@ -172,13 +199,21 @@ std::optional<CliArguments> ParseArguments(const std::vector<std::wstring>& args
     error = L"--users and --all-users exclude each other";
     return std::nullopt;
   }
-  if (out.command == Command::Restore && out.backupToRestore.empty()) {
+  if (out.command == Command::Restore && out.backupsToRestore.empty()) {
     error = L"restore needs the backup file to import";
     return std::nullopt;
   }
   const bool cleans = out.command == Command::Clean;
   if (!cleans && (out.noBackup || !out.backupDir.empty() || !out.fixScript.empty())) {
     error = L"--no-backup, --backup-dir and --fix-script belong to clean";
+    return std::nullopt;
+  }
+  if (!cleans && (out.untilStable || maxRoundsGiven)) {
+    error = L"--until-stable and --max-rounds belong to clean";
+    return std::nullopt;
+  }
+  if (maxRoundsGiven && !out.untilStable) {
+    error = L"--max-rounds needs --until-stable";
     return std::nullopt;
   }
   if (!out.outFile.empty() && !cleans && out.command != Command::Restore) {

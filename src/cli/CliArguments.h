@@ -9,7 +9,7 @@
 
 namespace kelvara::cli {
 
-enum class Command { Scan, Clean, Restore, Auto, Categories, Help };
+enum class Command { Scan, Clean, Restore, Auto, Categories, Help, Version };
 
 struct DriveOption {
   wchar_t letter = L'C';
@@ -37,7 +37,12 @@ struct CliArguments {
   std::wstring backupDir;
   std::wstring outFile;
   std::wstring fixScript;
-  std::wstring backupToRestore;
+  // Cleaning again after a re-scan until nothing more is selected, at
+  // most `maxRounds` cleans.
+  bool untilStable = false;
+  int maxRounds = 5;
+  // The backups restore imports, as given.
+  std::vector<std::wstring> backupsToRestore;
   bool json = false;
   std::wstring dataDir;
 };

@@ -4,11 +4,14 @@
 #include <memory>
 #include <mutex>
 
+#include "ProgramVersion.h"
 #include "autoclean/UAutoRun.h"
+#include "cli/CleanCommand.h"
 #include "cli/CliArguments.h"
 #include "cli/CliOutput.h"
 #include "cli/ProgressLine.h"
 #include "cli/RegistrySource.h"
+#include "cli/RestoreCommand.h"
 #include "cli/ScanSettings.h"
 #include "config/ConfigObject.h"
 #include "config/DataFolders.h"
@@ -38,20 +41,7 @@ std::vector<const TResultData*> View(const std::vector<std::unique_ptr<TResultDa
   return out;
 }
 
-std::wstring FailLine(const TRegData& r) {
-  std::wstring line = RootKeyToName(r.root) + L"\\" + r.key;
-  if (!r.value.empty()) line += L"\\" + r.value;
-  return line;
-}
-
-int SaveSnapshotTo(const std::wstring& fileName) {
-  std::wstring error;
-  if (SaveRegistrySnapshot(fileName, error)) return kExitDone;
-  Print(stderr, L"kelvara-cli: " + error + L"\n");
-  return kExitBadInput;
-}
-
-int ScanOrClean(const CliArguments& args, const RegistrySource& source) {
+int Scan(const CliArguments& args, const RegistrySource& source) {
   const std::wstring dataPath = DataFolder(args, source);
   std::vector<TEntry> rows;
   TConfig config = ScanConfig(args, dataPath, rows);
@@ -67,90 +57,12 @@ int ScanOrClean(const CliArguments& args, const RegistrySource& source) {
   const std::vector<const TResultData*> found = View(collector.findings);
   std::size_t safe = 0;
   for (const TResultData* f : found) safe += f->SafeToFix ? 1 : 0;
-  if (args.command == Command::Scan) {
-    if (args.json) {
-      PrintFindingsJson(found);
-      PrintScanSummaryJson(found.size(), safe, aborted);
-    } else {
-      PrintFindingsTable(found);
-    }
-    return kExitDone;
-  }
-
-  std::vector<TResultData*> entries;
-  for (auto& f : collector.findings) {
-    f->Checked = args.all || f->SafeToFix;
-    if (f->Checked) entries.push_back(f.get());
-  }
   if (args.json) {
     PrintFindingsJson(found);
+    PrintScanSummaryJson(found.size(), safe, aborted);
   } else {
     PrintFindingsTable(found);
   }
-  CleanSummary summary;
-  std::vector<const TResultData*> removed;
-  if (!entries.empty()) {
-    const TDateTime started = Now();
-    SetupCleaner(&collector, dataPath, config.BackupDir, !args.noBackup, false, entries);
-    StartClean();
-    TCleanKeyInfo info;
-    GetDelInfo(info);
-    summary.total = info.TotalKeys;
-    summary.safe = info.SafeKeys;
-    summary.unsafe = info.UnSafeKeys;
-    summary.failed = info.FailRemove;
-    GetFailList(summary.failures);
-    const std::wstring backupName = GetBackupFile();
-    if (!args.noBackup && !backupName.empty()) summary.backup = config.BackupDir + backupName + L".reg";
-    if (!args.noBackup && backupName.empty()) {
-      Print(stderr, L"kelvara-cli: no backup could be written, nothing was removed: " + GetBackupError() + L"\n");
-    }
-    TMemIniFile& ini = ConfigObject(config.ConfigFile);
-    if (!summary.backup.empty()) ini.WriteInteger(L"RestoreData", backupName, summary.total);
-    ini.WriteFloatDate(L"Clean", L"LastTime", started);
-    platform::HostFileError saveError;
-    if (!SaveConfigObject(saveError))
-      Print(stderr, L"kelvara-cli: " + config.ConfigFile + L": " + saveError.message + L"\n");
-    for (const TResultData* e : entries) {
-      const std::wstring line = FailLine(e->RegData);
-      bool failed = false;
-      for (const auto& f : summary.failures) failed = failed || f == line;
-      if (!failed) removed.push_back(e);
-    }
-  }
-  if (args.json) {
-    PrintCleanJson(summary);
-  } else {
-    PrintCleanTable(summary);
-  }
-  if (!args.fixScript.empty()) {
-    std::wstring error;
-    if (!WriteFixScript(args.fixScript, removed, error)) {
-      Print(stderr, L"kelvara-cli: " + error + L"\n");
-      return kExitBadInput;
-    }
-  }
-  if (!args.outFile.empty() && source.snapshot) {
-    const int code = SaveSnapshotTo(args.outFile);
-    if (code != kExitDone) return code;
-  }
-  return summary.failed > 0 ? kExitRemovalFailures : kExitDone;
-}
-
-int Restore(const CliArguments& args, const RegistrySource& source) {
-  std::vector<std::uint8_t> bytes;
-  std::wstring error;
-  if (!ReadRegFileBytes(args.backupToRestore, bytes, error) || !CheckRegData(bytes, args.backupToRestore, error)) {
-    Print(stderr, L"kelvara-cli: " + error + L"\n");
-    return kExitBadInput;
-  }
-  const TBackupRestoreResult result = RestoreRegBackup(args.backupToRestore, !source.snapshot);
-  if (!result.succeeded) {
-    Print(stderr, L"kelvara-cli: " + result.error + L"\n");
-    return kExitRemovalFailures;
-  }
-  Print(stdout, L"Restored " + args.backupToRestore + L"\n");
-  if (!args.outFile.empty() && source.snapshot) return SaveSnapshotTo(args.outFile);
   return kExitDone;
 }
 
@@ -230,6 +142,10 @@ int RunCli(const std::vector<std::wstring>& argv) {
     return kExitDone;
   }
   if (args.command == Command::Categories) return Categories();
+  if (args.command == Command::Version) {
+    Print(stdout, std::wstring(L"kelvara-cli ") + kVersionText + L"\n");
+    return kExitDone;
+  }
   if (!args.registryFiles.empty() && args.drives.empty() && args.command != Command::Restore) {
     Print(stderr, L"kelvara-cli: a snapshot needs its system drive: add --drive C=DIR\n");
     return kExitUsage;
@@ -240,21 +156,25 @@ int RunCli(const std::vector<std::wstring>& argv) {
     Print(stderr, L"kelvara-cli: " + error + L"\n");
     return installed;
   }
+  if (!source.warning.empty()) Print(stderr, L"kelvara-cli: warning: " + source.warning + L"\n");
   LoadEnglish();
   int code = kExitDone;
   switch (args.command) {
     case Command::Scan:
+      code = Scan(args, source);
+      break;
     case Command::Clean:
-      code = ScanOrClean(args, source);
+      code = CleanCommand(args, source);
       break;
     case Command::Restore:
-      code = Restore(args, source);
+      code = RestoreCommand(args, source);
       break;
     case Command::Auto:
       code = Auto(args, source);
       break;
     case Command::Categories:
     case Command::Help:
+    case Command::Version:
       break;
   }
   FreeEngines();

@@ -72,14 +72,33 @@ void PrintScanSummaryJson(std::size_t findings, std::size_t safe, bool aborted) 
             "\"}");
 }
 
-void PrintCleanJson(const CleanSummary& s) {
-  for (const auto& failure : s.failures) PrintLine("{\"type\":\"failure\",\"location\":" + JsonString(failure) + "}");
-  PrintLine("{\"type\":\"clean\",\"total\":" + std::to_string(s.total) + ",\"safe\":" + std::to_string(s.safe) +
-            ",\"unsafe\":" + std::to_string(s.unsafe) + ",\"failed\":" + std::to_string(s.failed) +
-            ",\"backup\":" + JsonString(s.backup) + "}");
+void CleanSummary::Add(const CleanRound& round) {
+  total += round.total;
+  safe += round.safe;
+  unsafe += round.unsafe;
+  failed += round.failed;
+  if (backup.empty()) backup = round.backup;
+  failures.insert(failures.end(), round.failures.begin(), round.failures.end());
+  rounds.push_back(round);
 }
 
-void PrintCleanTable(const CleanSummary& s) {
+void PrintCleanJson(const CleanSummary& s, bool untilStable, bool stable) {
+  for (const auto& failure : s.failures) PrintLine("{\"type\":\"failure\",\"location\":" + JsonString(failure) + "}");
+  std::string rounds;
+  for (const CleanRound& r : s.rounds) {
+    if (!rounds.empty()) rounds += ",";
+    rounds += "{\"findings\":" + std::to_string(r.findings) + ",\"selected\":" + std::to_string(r.selected) +
+              ",\"total\":" + std::to_string(r.total) + ",\"safe\":" + std::to_string(r.safe) +
+              ",\"unsafe\":" + std::to_string(r.unsafe) + ",\"failed\":" + std::to_string(r.failed) +
+              ",\"backup\":" + JsonString(r.backup) + "}";
+  }
+  PrintLine("{\"type\":\"clean\",\"total\":" + std::to_string(s.total) + ",\"safe\":" + std::to_string(s.safe) +
+            ",\"unsafe\":" + std::to_string(s.unsafe) + ",\"failed\":" + std::to_string(s.failed) +
+            ",\"backup\":" + JsonString(s.backup) +
+            (untilStable ? (stable ? ",\"stable\":true" : ",\"stable\":false") : "") + ",\"rounds\":[" + rounds + "]}");
+}
+
+void PrintCleanTable(const CleanRound& s) {
   for (const auto& failure : s.failures) Print(stdout, L"  not removed: " + failure + L"\n");
   Print(stdout, L"Cleaned: " + std::to_wstring(s.total - s.failed) + L" of " + std::to_wstring(s.total) +
                     L" entries (" + std::to_wstring(s.safe) + L" safe, " + std::to_wstring(s.unsafe) + L" unsafe, " +

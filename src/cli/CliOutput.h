@@ -17,7 +17,10 @@ void PrintFindingsJson(const std::vector<const TResultData*>& findings);
 void PrintFindingsTable(const std::vector<const TResultData*>& findings);
 void PrintScanSummaryJson(std::size_t findings, std::size_t safe, bool aborted);
 
-struct CleanSummary {
+// One scan and clean of a clean command.
+struct CleanRound {
+  int findings = 0;  // what the scan found
+  int selected = 0;  // of them, what the selection took
   int total = 0;
   int safe = 0;
   int unsafe = 0;
@@ -25,7 +28,21 @@ struct CleanSummary {
   std::wstring backup;  // full path of the backup, empty when none was written
   std::vector<std::wstring> failures;
 };
-void PrintCleanJson(const CleanSummary& summary);
-void PrintCleanTable(const CleanSummary& summary);
+
+// The counts of every round together; `backup` is the first round's.
+struct CleanSummary {
+  int total = 0;
+  int safe = 0;
+  int unsafe = 0;
+  int failed = 0;
+  std::wstring backup;
+  std::vector<std::wstring> failures;
+  std::vector<CleanRound> rounds;
+  void Add(const CleanRound& round);
+};
+// The failure objects and one clean object with a "rounds" array; with
+// `untilStable` also whether the last scan selected nothing ("stable").
+void PrintCleanJson(const CleanSummary& summary, bool untilStable, bool stable);
+void PrintCleanTable(const CleanRound& round);
 
 }  // namespace kelvara::cli

@@ -121,6 +121,19 @@ int InstallRegistrySource(const CliArguments& args, RegistrySource& source, std:
   // describe is built.
   platform::SnapshotSettings readerSettings;
   platform::Install(platform::MakeSnapshotPlatform(std::move(readerSettings)));
+  // A mistyped drive folder would make every file on the drive look
+  // missing, and a clean would remove healthy entries.
+  for (const auto& drive : args.drives) {
+    const std::wstring option = std::wstring(L"--drive ") + drive.letter + L"=" + drive.folder;
+    if (platform::HostFiles().FileExists(drive.folder)) {
+      error = option + L": \"" + drive.folder + L"\" is a file, not a folder";
+      return 2;
+    }
+    if (!platform::HostFiles().FolderExists(drive.folder)) {
+      error = option + L": the folder \"" + drive.folder + L"\" does not exist";
+      return 2;
+    }
+  }
   FactsSink facts;
   for (const auto& file : args.registryFiles) {
     std::vector<std::uint8_t> bytes;
@@ -173,6 +186,9 @@ int InstallRegistrySource(const CliArguments& args, RegistrySource& source, std:
   InitSystemUtilities();
   SetIsAdmin(!args.noAdmin);
   LoadUserList();
+  if (args.command != Command::Restore && !platform::Files().PathExists(L"C:\\Windows\\")) {
+    source.warning = L"drive C: has no Windows folder; is --drive C= the examined system's drive?";
+  }
   return 0;
 }
 

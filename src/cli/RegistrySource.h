@@ -19,6 +19,7 @@ struct RegistrySource {
   std::shared_ptr<platform::RegistryStore> store;  // the snapshot's, else null
   std::wstring userSid;                            // the running user's profile in the snapshot
   std::wstring hostAppData;                        // the host's application-data folder
+  std::wstring warning;                            // about the source, shown before the results
 };
 
 // Installs the platform for `args`, reads the system facts, the

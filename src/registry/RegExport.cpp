@@ -128,6 +128,13 @@ bool SaveAndEnd(const std::wstring& fileName, std::wstring* error) {
 
 }  // namespace
 
+bool WriteEmptyRegExport(const std::wstring& fileName, std::wstring& error) {
+  platform::HostFileError failure;
+  if (platform::HostFiles().WriteFileAtomic(fileName, ExportText().Bytes(), failure)) return true;
+  error = failure.message.find(fileName) != std::wstring::npos ? failure.message : fileName + L": " + failure.message;
+  return false;
+}
+
 bool ExportRegKey(HKey root, const std::wstring& keyPath, const std::vector<std::wstring>* valueNames, bool append,
                   const std::wstring& fileName, std::wstring* error) {
   if (keyPath.empty()) return append || SaveAndEnd(fileName, error);

@@ -37,4 +37,10 @@ namespace kelvara {
 bool ExportRegKey(platform::HKey root, const std::wstring& keyPath, const std::vector<std::wstring>* valueNames,
                   bool append, const std::wstring& fileName, std::wstring* error = nullptr);
 
+// Writes an export without keys, the header line alone, in place of
+// `fileName` (atomically, as above): what an export of nothing holds, so
+// that an older file of that name never passes for it. False with `error`
+// naming the file and the reason.
+bool WriteEmptyRegExport(const std::wstring& fileName, std::wstring& error);
+
 }  // namespace kelvara

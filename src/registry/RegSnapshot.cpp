@@ -29,6 +29,7 @@ bool LoadRegistrySnapshot(const std::vector<std::wstring>& fileNames, std::wstri
 }
 
 bool SaveRegistrySnapshot(const std::wstring& fileName, std::wstring& error) {
+  bool exported = false;
   for (const platform::HKey root : {platform::kHkeyLocalMachine, platform::kHkeyUsers}) {
     std::vector<std::wstring> names;
     {
@@ -37,7 +38,10 @@ bool SaveRegistrySnapshot(const std::wstring& fileName, std::wstring& error) {
       if (reg.OpenKeyReadOnly(L"")) reg.GetKeyNames(names);
     }
     for (const std::wstring& name : names) ExportRegKey(root, name, nullptr, true, fileName);
+    exported = exported || !names.empty();
   }
+  // An empty registry is still written, so no older file passes for it.
+  if (!exported) return WriteEmptyRegExport(fileName, error);
   return ExportRegKey(0, L"", nullptr, false, fileName, &error);
 }
 

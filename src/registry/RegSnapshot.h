@@ -17,7 +17,8 @@ namespace kelvara {
 // Every file is checked before any is applied: a malformed line in any of
 // them changes nothing.
 bool LoadRegistrySnapshot(const std::vector<std::wstring>& fileNames, std::wstring& error);
-// Writes the HKEY_LOCAL_MACHINE and HKEY_USERS trees as one export.
+// Writes the HKEY_LOCAL_MACHINE and HKEY_USERS trees as one export; an
+// empty registry gives the header line alone.
 bool SaveRegistrySnapshot(const std::wstring& fileName, std::wstring& error);
 
 }  // namespace kelvara

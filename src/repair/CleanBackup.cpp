@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "platform/Encoding.h"
 #include "platform/Platform.h"
 #include "platform/Text.h"
 #include "registry/RegExport.h"
@@ -11,18 +10,13 @@
 namespace kelvara {
 namespace {
 
+// Where the two hives keep the classes HKEY_CLASSES_ROOT merges.
+constexpr wchar_t kUserClasses[] = L"Software\\Classes";
+constexpr wchar_t kMachineClasses[] = L"SOFTWARE\\Classes";
+
 std::wstring WithoutTrailingBackslash(const std::wstring& key) {
   if (!key.empty() && key.back() == L'\\') return key.substr(0, key.size() - 1);
   return key;
-}
-
-// Writes the header line alone, as the export writer begins every file.
-bool WriteEmptyExport(const std::wstring& fileName, std::wstring& error) {
-  platform::HostFileError failure;
-  const auto bytes = EncodeText(L"Windows Registry Editor Version 5.00\r\n", TextEncoding::Utf16LeBom);
-  if (platform::HostFiles().WriteFileAtomic(fileName, bytes, failure)) return true;
-  error = L"Cannot write the registry export \"" + fileName + L"\": " + failure.message;
-  return false;
 }
 
 }  // namespace
@@ -58,7 +52,24 @@ TCleanBackup::RootSections& TCleanBackup::SectionsOf(platform::HKey root) {
 void TCleanBackup::Add(const TRegData& location) {
   if (location.RemoveType != rfKey && location.RemoveType != rfValue) return;
   const std::wstring key = WithoutTrailingBackslash(location.key);
-  RootSections& sections = SectionsOf(location.root);
+  if (location.root == platform::kHkeyClassesRoot) {
+    AddClasses(key, location);
+  } else {
+    AddKey(location.root, key, location);
+  }
+}
+
+void TCleanBackup::AddClasses(const std::wstring& key, const TRegData& location) {
+  const std::wstring userKey = key.empty() ? std::wstring(kUserClasses) : kUserClasses + (L"\\" + key);
+  const std::wstring machineKey = key.empty() ? std::wstring(kMachineClasses) : kMachineClasses + (L"\\" + key);
+  if (RegKeyExistsEx(platform::kHkeyCurrentUser, userKey)) AddKey(platform::kHkeyCurrentUser, userKey, location);
+  if (RegKeyExistsEx(platform::kHkeyLocalMachine, machineKey)) {
+    AddKey(platform::kHkeyLocalMachine, machineKey, location);
+  }
+}
+
+void TCleanBackup::AddKey(platform::HKey root, const std::wstring& key, const TRegData& location) {
+  RootSections& sections = SectionsOf(root);
   const auto [found, isNew] = sections.byUpperKey.try_emplace(UpperCase(key), sections.keys.size());
   if (isNew) sections.keys.push_back({key, false, {}, {}});
   KeySection& section = sections.keys[found->second];
@@ -102,7 +113,7 @@ bool TCleanBackup::Write(const std::wstring& fileName, std::wstring& error) cons
     error = L"Cannot build the registry export \"" + fileName + L"\": " + Widen(e.what());
     return false;
   }
-  if (!exported) return WriteEmptyExport(fileName, error);
+  if (!exported) return WriteEmptyRegExport(fileName, error);
   return ExportRegKey(0, L"", nullptr, false, fileName, &error);
 }
 

@@ -8,6 +8,16 @@
 // whole-key mark (an rfKey entry: the key with all its values and
 // sub-keys) or the list of its values to keep (rfValue entries). A
 // whole-key mark wins over values, in either order.
+//
+// HKEY_CLASSES_ROOT is a merged view, and importing a section written
+// under that name puts a key that exists nowhere into the machine's
+// classes, for every user. So a location there is written under the hive
+// that holds it: HKEY_CURRENT_USER\Software\Classes\... for the running
+// user's classes, HKEY_LOCAL_MACHINE\SOFTWARE\Classes\... for the
+// machine's (a 32-bit view's Wow6432Node stays where it was found). A key
+// or value in both hives is written from both: which one a removal
+// through the view takes differs between systems (Windows prefers the
+// user's, Wine sees only the machine's), and either may lose sub-keys.
 #pragma once
 
 #include <cstddef>
@@ -56,6 +66,8 @@ class TCleanBackup {
   };
 
   RootSections& SectionsOf(platform::HKey root);
+  void AddKey(platform::HKey root, const std::wstring& key, const TRegData& location);
+  void AddClasses(const std::wstring& key, const TRegData& location);
 
   std::vector<RootSections> roots_;
 };

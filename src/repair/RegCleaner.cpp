@@ -58,6 +58,11 @@ std::wstring TRegCleaner::BackupError() const {
   return fBackupError;
 }
 
+std::vector<const TResultData*> TRegCleaner::RemovedEntries() const {
+  const std::lock_guard lock(fStateLock);
+  return fRemoved;
+}
+
 void TRegCleaner::SetBackupPath(const std::wstring& path) { fBackupPath = WithTrailingSeparator(path); }
 
 void TRegCleaner::SetCurEntry(const TRegData& location) {
@@ -76,6 +81,7 @@ void TRegCleaner::Execute() {
   {
     const std::lock_guard lock(fStateLock);
     fDelInfo = TCleanKeyInfo{};
+    fRemoved.clear();
   }
   fAppPath = WithTrailingSeparator(fAppPath);
   fBackupPath = WithTrailingSeparator(fBackupPath);
@@ -168,6 +174,7 @@ void TRegCleaner::RunRemoval(bool backupFailed) {
     }
     const std::lock_guard lock(fStateLock);
     ++(entry->SafeToFix ? fDelInfo.SafeKeys : fDelInfo.UnSafeKeys);
+    fRemoved.push_back(entry);
   }
 }
 

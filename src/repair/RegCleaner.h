@@ -73,6 +73,10 @@ class TRegCleaner {
   [[nodiscard]] std::wstring BackupFile() const;
   // Why the last run's backup could not be written; empty otherwise.
   [[nodiscard]] std::wstring BackupError() const;
+  // The entries the last run removed, in the order it removed them: what
+  // a replay of the clean elsewhere may delete, and nothing that failed or
+  // that a failed backup kept in place.
+  [[nodiscard]] std::vector<const TResultData*> RemovedEntries() const;
 
  private:
   friend class TCleanThread;
@@ -96,6 +100,7 @@ class TRegCleaner {
   TCleanKeyInfo fDelInfo;
   std::vector<TResultData*> fEntriesList;
   std::vector<std::wstring> FFailList;
+  std::vector<const TResultData*> fRemoved;
   TRegData fCurEntry;
   std::atomic<bool> fBusy{false};
   bool fCreateData = false;
@@ -112,8 +117,8 @@ class TRegCleaner {
   std::wstring fBackupPath;
   std::wstring fBackupError;
   // Guards what the worker writes and the owner reads while a clean runs:
-  // the counters, the fail list, the current entry, the backup name and
-  // error.
+  // the counters, the fail list, the removed entries, the current entry,
+  // the backup name and error.
   mutable std::mutex fStateLock;
 };
 

@@ -5,6 +5,7 @@
 #include "config/LangLookup.h"
 #include "scanner/KeyValueReader.h"
 #include "scanner/RegScanner.h"
+#include "scanner/RuleMessages.h"
 #include "sysutil/EnvExpansion.h"
 #include "sysutil/FileReferences.h"
 #include "sysutil/PublicFuns.h"
@@ -24,7 +25,11 @@ void TRegScanner::ScanFonts(const std::wstring& key) {
     values.ReadText(font, data);
     const bool fullPath = data.find(L":\\") != std::wstring::npos;
     const std::wstring path = GetFileFromRegData(fullPath ? data : fontsFolder + data, true);
-    if (!path.empty() && !PathExists(path)) {
+    if (path.empty()) continue;
+    if (const std::wstring_view driveType = RemovableDriveType(path); !driveType.empty()) {
+      AddResult(kHkeyLocalMachine, key, font, data, rfValue, CurType(), false,
+                MissingFileOnDriveMessage(path, driveType), L"");
+    } else if (!PathExists(path)) {
       AddResult(kHkeyLocalMachine, key, font, data, rfValue, CurType(), true,
                 LangLookup(L"ErrorMessage", L"Fontsnotexist", L"Fonts File does not exist."), L"");
     }

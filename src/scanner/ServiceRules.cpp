@@ -34,7 +34,13 @@ void TRegScanner::ScanServices() {
     // Shared service-host processes are never judged by their command line.
     if (ContainsText(imagePath, L"svchost")) continue;
     const std::wstring path = GetFileFromRegData(imagePath, true);
-    if (!path.empty() && !PathExists(path)) {
+    if (path.empty()) continue;
+    // A whole service key is never removed on its own for a program on a
+    // drive that is not there.
+    if (const std::wstring_view driveType = RemovableDriveType(path); !driveType.empty()) {
+      AddResult(kHkeyLocalMachine, key, L"ImagePath", imagePath, rfKey, CurType(), false,
+                MissingFileOnDriveMessage(path, driveType), L"");
+    } else if (!PathExists(path)) {
       AddResult(kHkeyLocalMachine, key, L"ImagePath", imagePath, rfKey, CurType(), true,
                 LangLookup(L"ErrorMessage", L"ServiceNotExists", L"Service program specified not exists."), L"");
     }

@@ -1,10 +1,12 @@
 // Shared DLL usage counts: entries whose file is gone, and entries whose
-// file no installed program claims any more (a count of 0).
+// file no installed program claims any more (a count of 0). A file on a
+// drive that is not there is reported unsafe without being tested.
 #include <string>
 
 #include "config/LangLookup.h"
 #include "scanner/KeyValueReader.h"
 #include "scanner/RegScanner.h"
+#include "scanner/RuleMessages.h"
 #include "sysutil/FileReferences.h"
 #include "sysutil/PublicFuns.h"
 
@@ -22,7 +24,11 @@ void TRegScanner::ScanSharedDlls(const std::wstring& key) {
     ReportKey(shownPrefix + file, true);
     const int count = values.ReadInteger(file, -1);
     const std::wstring path = GetFileFromRegData(file, true);
-    if (!path.empty() && !PathExists(path)) {
+    const std::wstring_view driveType = path.empty() ? std::wstring_view() : RemovableDriveType(path);
+    if (!driveType.empty()) {
+      AddResult(kHkeyLocalMachine, findingKey, file, std::to_wstring(count), rfValue, CurType(), false,
+                MissingFileOnDriveMessage(path, driveType), L"");
+    } else if (!path.empty() && !PathExists(path)) {
       AddResult(kHkeyLocalMachine, findingKey, file, std::to_wstring(count), rfValue, CurType(), true,
                 LangLookup(L"ErrorMessage", L"SharedFilenotexist", L"Shared File does not exist."), L"");
     } else if (count == 0) {

@@ -7,6 +7,7 @@
 #include "registry/RegFun.h"
 #include "registry/RegPaths.h"
 #include "scanner/RegScanner.h"
+#include "scanner/RuleMessages.h"
 #include "sysutil/FileReferences.h"
 #include "sysutil/PublicFuns.h"
 
@@ -28,7 +29,10 @@ void TRegScanner::ScanSoundEvents(platform::HKey root, const std::wstring& key) 
     }
     if (!ReadRegData(root, eventKey, L"", true, sound)) continue;
     const std::wstring path = GetFileFromRegData(sound, true);
-    if (!path.empty() && !PathExists(path)) {
+    if (path.empty()) continue;
+    if (const std::wstring_view driveType = RemovableDriveType(path); !driveType.empty()) {
+      AddResult(root, eventKey, L"", sound, rfValue, CurType(), false, MissingFileOnDriveMessage(path, driveType), L"");
+    } else if (!PathExists(path)) {
       AddResult(root, eventKey, L"", sound, rfValue, CurType(), true,
                 LangLookup(L"ErrorMessage", L"SoundFilenotexist", L"Sound File does not exist."), L"");
     }

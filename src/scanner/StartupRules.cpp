@@ -70,7 +70,12 @@ void TRegScanner::ScanRunKey(const std::wstring& rootName, const std::wstring& k
       continue;
     }
     const std::wstring path = GetFileFromRegData(data, true);
-    if (!path.empty() && !PathExists(path)) {
+    if (path.empty()) continue;
+    // A program on a drive that is not there may only be on media that is
+    // not inserted: reported, but never removed on its own.
+    if (const std::wstring_view driveType = RemovableDriveType(path); !driveType.empty()) {
+      AddResult(root, key, name, data, rfValue, CurType(), false, MissingFileOnDriveMessage(path, driveType), L"");
+    } else if (!PathExists(path)) {
       AddResult(root, key, name, data, rfValue, CurType(), true, MissingFileMessage(path), L"");
     }
   }

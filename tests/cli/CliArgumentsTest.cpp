@@ -69,9 +69,35 @@ TEST(CliArgumentsTest, ParsesCommandsAndOptionsOrNamesTheUsageError) {
        L"",
        [](const CliArguments& a) {
          EXPECT_EQ(a.command, Command::Restore);
-         EXPECT_EQ(a.backupToRestore, L"backup.reg");
+         EXPECT_EQ(a.backupsToRestore, std::vector<std::wstring>{L"backup.reg"});
          EXPECT_EQ(a.outFile, L"o.reg");
        }},
+      {{L"restore", L"a.reg", L"b.reg"},
+       L"",
+       [](const CliArguments& a) {
+         EXPECT_EQ(a.backupsToRestore, (std::vector<std::wstring>{L"a.reg", L"b.reg"}));
+       }},
+      {{L"clean"},
+       L"",
+       [](const CliArguments& a) {
+         EXPECT_FALSE(a.untilStable);
+         EXPECT_EQ(a.maxRounds, 5);
+       }},
+      {{L"clean", L"--until-stable", L"--max-rounds", L"12"},
+       L"",
+       [](const CliArguments& a) {
+         EXPECT_TRUE(a.untilStable);
+         EXPECT_EQ(a.maxRounds, 12);
+       }},
+      {{L"--version"}, L"", [](const CliArguments& a) { EXPECT_EQ(a.command, Command::Version); }},
+      {{L"clean", L"--until-stable", L"--max-rounds", L"0"},
+       L"--max-rounds expects a number from 1 to 100, not \"0\"",
+       {}},
+      {{L"clean", L"--until-stable", L"--max-rounds", L"x"},
+       L"--max-rounds expects a number from 1 to 100, not \"x\"",
+       {}},
+      {{L"clean", L"--max-rounds", L"3"}, L"--max-rounds needs --until-stable", {}},
+      {{L"scan", L"--until-stable"}, L"--until-stable and --max-rounds belong to clean", {}},
       {{L"auto", L"--all"},
        L"",
        [](const CliArguments& a) {

@@ -12,7 +12,9 @@
 #include <set>
 #include <sstream>
 
+#include "ProgramVersion.h"
 #include "cli/CliCommands.h"
+#include "cli/RestoreCommand.h"
 #include "config/ConfigObject.h"
 #include "config/MemIniFile.h"
 #include "platform/Encoding.h"
@@ -227,6 +229,190 @@ TEST_F(CliSampleTest, UsageErrorsAndMalformedExportsHaveTheirExitCodes) {
   EXPECT_NE(err_.find(ToUtf8(missing.wstring())), std::string::npos) << err_;
   EXPECT_EQ(Run(Args({L"restore", bad.wstring()}, Source())), kExitBadInput);
   EXPECT_NE(err_.find("line 4"), std::string::npos) << err_;
+}
+
+TEST_F(CliSampleTest, CleanUntilStableEndsWithAScanThatSelectsNothingAndItsBackupsUndoEveryRound) {
+  const fs::path empty = folder_ / "empty.reg";
+  std::ofstream(empty, std::ios::binary) << "Windows Registry Editor Version 5.00\r\n";
+  const fs::path before = folder_ / "before.reg";
+  ASSERT_EQ(Run(Args({L"restore", empty.wstring(), L"--out", before.wstring()}, Source())), kExitDone) << err_;
+
+  // Cleaning the sample once leaves keys emptied by the clean; the later
+  // rounds take those.
+  const fs::path cleaned = folder_ / "cleaned.reg";
+  ASSERT_EQ(Run(Args({L"clean", L"--until-stable", L"--json", L"--out", cleaned.wstring()}, Source())), kExitDone)
+      << err_;
+  const std::size_t clean = out_.find("{\"type\":\"clean\",");
+  ASSERT_NE(clean, std::string::npos) << out_;
+  const std::string object = out_.substr(clean);
+  EXPECT_NE(object.find("\"stable\":true"), std::string::npos) << object;
+  EXPECT_NE(object.find("\"rounds\":[{\"findings\":24,\"selected\":23,"), std::string::npos) << object;
+  EXPECT_NE(object.find(",\"selected\":0,\"total\":0,\"safe\":0,\"unsafe\":0,\"failed\":0,\"backup\":\"\"}]}"),
+            std::string::npos)
+      << object;
+  std::vector<std::wstring> backups;
+  for (const auto& file : fs::directory_iterator(folder_ / "data" / "Backup")) backups.push_back(file.path().wstring());
+  ASSERT_GE(backups.size(), 2U) << object;
+  const TMemIniFile config = TMemIniFile::Load((folder_ / "data" / "Config.ini").wstring());
+  for (const std::wstring& backup : backups) {
+    EXPECT_GT(config.ReadInteger(L"RestoreData", fs::path(backup).stem().wstring(), -1), 0) << ToUtf8(backup);
+  }
+
+  ASSERT_EQ(Run(Args({L"scan", L"--json"}, Source(cleaned))), kExitDone) << err_;
+  EXPECT_NE(out_.find("\"safe\":0,"), std::string::npos) << out_;
+
+  // Given in any order, the backups are imported newest first.
+  const fs::path restored = folder_ / "restored.reg";
+  std::vector<std::wstring> restore{L"restore"};
+  restore.insert(restore.end(), backups.begin(), backups.end());
+  restore.insert(restore.end(), {L"--out", restored.wstring()});
+  ASSERT_EQ(Run(Args(restore, Source(cleaned))), kExitDone) << err_;
+  EXPECT_EQ(ExportContent(restored), ExportContent(before));
+}
+
+TEST_F(CliSampleTest, RestoreImportsTheNewestBackupFirst) {
+  const std::vector<std::wstring> given{L"/b/PC-1 2026-3-9 10-0-0-5.reg", L"/b/2026-12-1 9-59-59-999.reg",
+                                        L"/b/PC 1 2026-12-1 10-0-0-0.reg", L"/b/PC-1 2026-3-9 10-0-0-40.reg"};
+  EXPECT_EQ(NewestFirst(given), (std::vector<std::wstring>{given[2], given[1], given[3], given[0]}));
+}
+
+// A clean that cannot write one of its outputs does nothing at all: no
+// removal, no backup, no record in Config.ini, no clean summary.
+TEST_F(CliSampleTest, ACleanThatCannotWriteAnOutputChangesNothing) {
+  std::ofstream(folder_ / "a-file") << "x";
+  const std::wstring missing = (folder_ / "no-such-folder" / "x.reg").wstring();
+  const std::wstring underFile = (folder_ / "a-file" / "backup").wstring();
+  const std::vector<std::vector<std::wstring>> cases = {
+      {L"--out", missing},
+      {L"--fix-script", missing},
+      {L"--fix-script", (folder_ / "data").wstring()},
+      {L"--backup-dir", underFile},
+  };
+  for (const auto& option : cases) {
+    SCOPED_TRACE(ToUtf8(option[0] + L" " + option[1]));
+    const fs::path fixes = folder_ / "fixes.reg";
+    std::vector<std::wstring> args = Args({L"clean", L"--json"}, option);
+    if (option[0] != L"--fix-script") args.insert(args.end(), {L"--fix-script", fixes.wstring()});
+    EXPECT_EQ(Run(Args(args, Source())), kExitBadInput);
+    EXPECT_NE(err_.find("nothing was removed"), std::string::npos) << err_;
+    EXPECT_EQ(out_.find("\"type\":\"clean\""), std::string::npos) << out_;
+    EXPECT_FALSE(fs::exists(folder_ / "data" / "Config.ini"));
+    EXPECT_FALSE(fs::exists(fixes));
+    EXPECT_TRUE(!fs::exists(folder_ / "data" / "Backup") || fs::is_empty(folder_ / "data" / "Backup"));
+  }
+}
+
+TEST_F(CliSampleTest, CleanMakesAMissingDataFolderAndWritesAnEmptyRegistryAsItsHeader) {
+  const fs::path empty = folder_ / "empty.reg";
+  std::ofstream(empty, std::ios::binary) << "Windows Registry Editor Version 5.00\r\n";
+  const fs::path out = folder_ / "out.reg";
+  const fs::path data = folder_ / "new" / "data";
+  for (const std::wstring command : {L"clean", L"restore"}) {
+    std::ofstream(out, std::ios::binary) << "stale content of an older run";
+    std::vector<std::wstring> args{command,
+                                   L"--registry",
+                                   empty.wstring(),
+                                   L"--drive",
+                                   L"C=" + (Repository() / "samples" / "C").wstring(),
+                                   L"--data-dir",
+                                   data.wstring(),
+                                   L"--out",
+                                   out.wstring()};
+    if (command == L"restore") args.push_back(empty.wstring());
+    ASSERT_EQ(Run(args), kExitDone) << ToUtf8(command) << err_;
+    const std::string bytes = ReadBytes(out);
+    EXPECT_EQ(DecodeText(std::vector<std::uint8_t>(bytes.begin(), bytes.end())).text,
+              L"Windows Registry Editor Version 5.00\r\n")
+        << ToUtf8(command);
+  }
+  EXPECT_TRUE(fs::is_directory(data / "Backup"));
+  // Nothing was selected, so no clean ran and none is recorded.
+  EXPECT_EQ(TMemIniFile::Load((data / "Config.ini").wstring()).ReadFloatDate(L"Clean", L"LastTime", 0), 0);
+}
+
+TEST_F(CliSampleTest, VersionAndDriveFolderChecks) {
+  EXPECT_EQ(Run({L"--version"}), kExitDone);
+  EXPECT_EQ(out_, "kelvara-cli " + ToUtf8(kVersionText) + "\n");
+
+  const std::wstring sample = (Repository() / "samples" / "sample.reg").wstring();
+  const struct {
+    std::wstring drive;
+    int code;
+    std::string message;
+  } cases[] = {
+      {L"C=" + (folder_ / "no-such-folder").wstring(), kExitUsage, "does not exist"},
+      {L"C=" + sample, kExitUsage, "is a file, not a folder"},
+      {L"C=" + folder_.wstring(), kExitDone, "warning: drive C: has no Windows folder"},
+      {L"C=" + (Repository() / "samples" / "C").wstring(), kExitDone, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run({L"scan", L"--registry", sample, L"--drive", c.drive, L"--data-dir", (folder_ / "data").wstring()}),
+              c.code)
+        << ToUtf8(c.drive);
+    if (c.message.empty()) {
+      EXPECT_EQ(err_, "") << ToUtf8(c.drive);
+    } else {
+      EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
+    }
+  }
+}
+
+// A snapshot knows only the drives given to it: a file on any other letter
+// may be on a drive that was not mapped, so its entry is never safe.
+TEST_F(CliSampleTest, AFileOnAnUnmappedDriveIsNeverSafe) {
+  const fs::path registry = folder_ / "run.reg";
+  std::ofstream(registry, std::ios::binary)
+      << "Windows Registry Editor Version 5.00\r\n\r\n"
+         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run]\r\n"
+         "\"Tool\"=\"D:\\\\Tools\\\\x.exe\"\r\n";
+  ASSERT_EQ(Run(Args({L"clean", L"--json", L"--category", L"StartupProgram"}, Source(registry))), kExitDone) << err_;
+  EXPECT_NE(out_.find("\"value\":\"Tool\",\"data\":\"D:\\\\Tools\\\\x.exe\",\"remove\":\"value\",\"safe\":false,"
+                      "\"message\":\"File(Folder) does not exist, but drive \\\"D\\\" is Removable Disk"),
+            std::string::npos)
+      << out_;
+  EXPECT_NE(out_.find("{\"type\":\"clean\",\"total\":0,"), std::string::npos) << out_;
+}
+
+// Class registrations of the running user, of the machine and of both:
+// scanned through HKEY_CLASSES_ROOT, cleaned and restored, each comes back
+// in the hive it was found in.
+TEST_F(CliSampleTest, ClassesComeBackInTheHiveTheyWereFoundIn) {
+  const std::string user = "[HKEY_USERS\\S-1-5-21-1-2-3-1001\\Software\\Classes\\";
+  const std::string machine = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\";
+  const struct {
+    const char* name;
+    std::string body;
+  } cases[] = {
+      {"user only", user + "UserOnlyEmpty]\r\n"},
+      {"machine only", machine + "MachineOnlyEmpty]\r\n"},
+      {"both", user + "BothEmpty]\r\n\r\n" + machine + "BothEmpty]\r\n\r\n" + user +
+                   "Both.Tool\\shell\\open\\command]\r\n@=\"C:\\\\Gone\\\\user.exe\"\r\n\r\n" + machine +
+                   "Both.Tool\\shell\\open\\command]\r\n@=\"C:\\\\Gone\\\\machine.exe\"\r\n\"Kept\"=\"x\"\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder_ / "data");
+    const fs::path registry = folder_ / "classes.reg";
+    std::ofstream(registry, std::ios::binary)
+        << "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_USERS\\S-1-5-21-1-2-3-1001\\Software]\r\n\r\n"
+        << c.body;
+    const fs::path empty = folder_ / "empty.reg";
+    std::ofstream(empty, std::ios::binary) << "Windows Registry Editor Version 5.00\r\n";
+    const fs::path before = folder_ / "before.reg";
+    ASSERT_EQ(Run(Args({L"restore", empty.wstring(), L"--out", before.wstring()}, Source(registry))), kExitDone);
+    const fs::path cleaned = folder_ / "cleaned.reg";
+    ASSERT_EQ(Run(Args({L"clean", L"--all", L"--category", L"Activex", L"--out", cleaned.wstring()}, Source(registry))),
+              kExitDone)
+        << err_;
+    EXPECT_NE(ExportContent(cleaned), ExportContent(before));
+    std::vector<std::wstring> backups;
+    for (const auto& file : fs::directory_iterator(folder_ / "data" / "Backup"))
+      backups.push_back(file.path().wstring());
+    ASSERT_EQ(backups.size(), 1U);
+    const fs::path restored = folder_ / "restored.reg";
+    ASSERT_EQ(Run(Args({L"restore", backups[0], L"--out", restored.wstring()}, Source(cleaned))), kExitDone) << err_;
+    EXPECT_EQ(ExportContent(restored), ExportContent(before));
+  }
 }
 
 }  // namespace

@@ -114,6 +114,17 @@ std::vector<std::wstring> CleanFixture::Dump() const {
   return out;
 }
 
+std::vector<std::wstring> DumpTree(HKey root, const std::wstring& path) {
+  std::vector<std::wstring> out;
+  HKey opened = 0;
+  platform::RegistryApi& api = platform::Registry();
+  if (api.OpenKey(root, path, platform::kKeyRead, opened) != 0) return out;
+  api.CloseKey(opened);
+  DumpKey(api, root, path, path, out);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 TResultData Finding(const std::wstring& key, const std::wstring& value, TRegFixType type, bool checked, bool safe) {
   TResultData finding;
   finding.RegData.root = platform::kHkeyCurrentUser;

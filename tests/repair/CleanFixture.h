@@ -53,6 +53,10 @@ class CleanFixture {
   std::filesystem::path folder_;
 };
 
+// A dump as Dump() gives it of any key and its sub-keys, the lines
+// starting with `path`; empty when the key does not exist.
+std::vector<std::wstring> DumpTree(platform::HKey root, const std::wstring& path);
+
 // An entry of the cleaner's list.
 TResultData Finding(const std::wstring& key, const std::wstring& value, TRegFixType type, bool checked = true,
                     bool safe = true);

@@ -44,6 +44,7 @@ struct CleanRun {
   TCleanKeyInfo info;
   std::vector<std::wstring> failList;
   std::vector<CleanTarget::Message> messages;
+  std::vector<const TResultData*> removed;
 };
 
 CleanRun Clean(const CleanFixture& fixture, std::vector<TResultData>& findings, bool createData,
@@ -59,7 +60,7 @@ CleanRun Clean(const CleanFixture& fixture, std::vector<TResultData>& findings, 
   cleaner.Execute();
   EXPECT_FALSE(cleaner.Busy());
   cleaner.SetParWin(nullptr);
-  return {cleaner.DelInfo(), cleaner.FailList(), target.messages};
+  return {cleaner.DelInfo(), cleaner.FailList(), target.messages, cleaner.RemovedEntries()};
 }
 
 bool Has(const CleanFixture& fixture, const std::wstring& key, const wchar_t* value = nullptr) {
@@ -182,13 +183,17 @@ TEST(RegCleaner, RefusedLocationsFailAndAreListed) {
   platform::RegistryStore& store = fixture.Snapshot().Store();
   ASSERT_EQ(store.SetWritesRefused(kHkeyCurrentUser, fixture.Key(L"Dead\\Child"), true), 0);
   ASSERT_EQ(store.SetWritesRefused(kHkeyCurrentUser, fixture.Key(L"Values"), true), 0);
+  // A whole-key finding may name the value that made it one, as the
+  // service findings do; that changes neither its removal nor its record.
   std::vector<TResultData> findings{
-      Finding(fixture.Key(L"Dead"), L"", rfKey),
+      Finding(fixture.Key(L"Trailing") + L"\\", L"ImagePath", rfKey),
+      Finding(fixture.Key(L"Dead"), L"ImagePath", rfKey),
       Finding(fixture.Key(L"Values"), L"Bad", rfValue),
       Finding(fixture.Key(L"Values"), L"", rfValue),
   };
   const CleanRun run = Clean(fixture, findings, false);
   EXPECT_EQ(run.info.FailRemove, 3);
+  EXPECT_EQ(run.removed, std::vector<const TResultData*>{&findings[0]});
   const std::wstring root = L"HKEY_CURRENT_USER\\";
   EXPECT_EQ(run.failList, (std::vector<std::wstring>{root + fixture.Key(L"Values"), root + fixture.Key(L"Values\\Bad"),
                                                      root + fixture.Key(L"Dead")}));
@@ -227,6 +232,7 @@ void ExpectNothingRemoved(const CleanFixture& fixture, const std::function<void(
   EXPECT_EQ(run.info.TotalKeys, 2);
   EXPECT_EQ(run.info.FailRemove, 2);
   EXPECT_EQ(run.info.SafeKeys + run.info.UnSafeKeys, 0);
+  EXPECT_TRUE(run.removed.empty());
   const std::wstring root = L"HKEY_CURRENT_USER\\";
   EXPECT_EQ(run.failList, (std::vector<std::wstring>{root + fixture.Key(L"Values\\Bad"), root + fixture.Key(L"Dead")}));
   EXPECT_FALSE(cleaner.BackupError().empty());

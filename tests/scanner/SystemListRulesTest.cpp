@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -315,6 +317,87 @@ TEST_F(SystemListRules, SoundEventsWhoseSoundIsGone) {
                                       user,
                                   }));
   EXPECT_EQ(ScanCategory(_Sound, slNormal, false), std::vector<std::wstring>{user});
+}
+
+// The five rules that once took a file on any drive for gone: a drive
+// letter that is not there and an optical drive get the drive message and
+// are never safe (the file is not tested, so a file on the disc changes
+// nothing); only a fixed drive's missing file is safe to remove.
+TEST(SystemListDriveRules, AbsentAndOpticalDrivesAreNeverSafe) {
+  struct Rule {
+    TScanType category;
+    const wchar_t* section;  // "@PATH@" stands for the file
+    const wchar_t* location;
+    const wchar_t* data;  // "@PATH@" stands for the file
+    const wchar_t* removes;
+    const wchar_t* missingMessage;  // "@PATH@" stands for the file
+  };
+  const Rule rules[] = {
+      {_Startup, L"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run]\r\n\"Tool\"=\"@PATH@\"",
+       L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\\Tool", L"@PATH@", L"value",
+       L"File(Folder) does not exist.@PATH@"},
+      {_Services, L"[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\ToolSvc]\r\n\"ImagePath\"=\"@PATH@\"",
+       L"HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\services\\ToolSvc\\ImagePath", L"@PATH@", L"key",
+       L"Service program specified not exists."},
+      {_Fonts, L"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts]\r\n\"Tool\"=\"@PATH@\"",
+       L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts\\Tool", L"@PATH@", L"value",
+       L"Fonts File does not exist."},
+      {_DLL,
+       L"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDlls]\r\n\"@PATH@\"=dword:00000000",
+       L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDlls\\\\@PATH@", L"0", L"value",
+       L"Shared File does not exist."},
+      {_Sound, L"[HKEY_CURRENT_USER\\AppEvents\\Schemes\\Apps\\.Default\\Tool\\.Current]\r\n@=\"@PATH@\"",
+       L"HKEY_CURRENT_USER\\AppEvents\\Schemes\\Apps\\.Default\\Tool\\.Current", L"@PATH@", L"value",
+       L"Sound File does not exist."},
+  };
+  struct Drive {
+    const wchar_t* file;
+    bool fileOnDisc;
+    const wchar_t* driveMessage;  // empty: a missing file on a fixed drive
+  };
+  const Drive drives[] = {
+      {L"E:\\Tools\\tool.dat", false,
+       L"File(Folder) does not exist, but drive \"E\" is Removable Disk, recommend you ignore this error."},
+      {L"D:\\Tools\\tool.dat", false,
+       L"File(Folder) does not exist, but drive \"D\" is CD\\DVD-ROM, recommend you ignore this error."},
+      {L"D:\\Tools\\tool.dat", true,
+       L"File(Folder) does not exist, but drive \"D\" is CD\\DVD-ROM, recommend you ignore this error."},
+      {L"C:\\Tools\\tool.dat", false, L""},
+  };
+  const auto withPath = [](std::wstring text, const std::wstring& path) {
+    for (std::size_t at = text.find(L"@PATH@"); at != std::wstring::npos; at = text.find(L"@PATH@", at + path.size())) {
+      text.replace(at, 6, path);
+    }
+    return text;
+  };
+  const auto escaped = [](const std::wstring& path) {
+    std::wstring out;
+    for (const wchar_t c : path) out += c == L'\\' ? std::wstring(L"\\\\") : std::wstring(1, c);
+    return out;
+  };
+  const std::filesystem::path disc = std::filesystem::temp_directory_path() / "kelvara-drive-rules-disc";
+  std::filesystem::create_directories(disc / "Tools");
+  std::ofstream(disc / "Tools" / "tool.dat") << "x";
+  for (const Rule& rule : rules) {
+    for (const Drive& drive : drives) {
+      test::ScanFixture fixture([&](platform::SnapshotSettings& settings) {
+        const std::filesystem::path folder = drive.fileOnDisc ? disc : disc / "empty";
+        settings.drives[L'D'] = platform::DriveMapping{folder.wstring(), platform::kDriveCdRom};
+      });
+      const std::wstring file = drive.file;
+      fixture.LoadReg(L"Windows Registry Editor Version 5.00\r\n\r\n" + withPath(rule.section, escaped(file)) +
+                      L"\r\n");
+      const std::wstring message =
+          *drive.driveMessage != L'\0' ? drive.driveMessage : withPath(rule.missingMessage, file);
+      const std::wstring safety = *drive.driveMessage != L'\0' ? L" unsafe" : L" safe";
+      EXPECT_EQ(ScanCategory(rule.category),
+                std::vector<std::wstring>{withPath(rule.location, file) + L" | " + withPath(rule.data, file) + L" | " +
+                                          rule.removes + safety + L" | " + message})
+          << "category " << rule.category << ", " << ToUtf8(file) << (drive.fileOnDisc ? " on the disc" : "");
+    }
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(disc, ignored);
 }
 
 TEST_F(SystemListRules, EmptyKeysOnlyBelowAppEventsAndOnlyForTheCategory) {

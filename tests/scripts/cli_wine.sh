@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # kelvara-cli.exe on the live Wine registry: dangling startup and program
 # path entries planted with "reg add" are reported next to healthy ones that
-# are not, "clean" removes them and writes a backup, and "regedit /s" of that
-# backup brings them back. The planted keys are removed at the end.
+# are not, "clean" removes them and writes a backup (making the data folder
+# that does not exist yet), and "regedit /s" of that backup brings them back. The planted keys are removed at the end.
 #
 # Environment as set by scripts/test: KELVARA_WINDOWS_BUILD, WINEPREFIX with
 # its wineserver running (WINEDEBUG=-all).
@@ -12,7 +12,6 @@ export WINEDEBUG=${WINEDEBUG:--all}
 cli=$KELVARA_WINDOWS_BUILD/kelvara-cli.exe
 
 work=$(mktemp -d)
-mkdir -p "$work/data"
 # The same folder as Wine sees it.
 wine_work="Z:${work//\//\\}"
 
@@ -68,7 +67,7 @@ plant() {
 }
 check "planting the entries" plant
 
-selection=(--category StartupProgram --category ApplicationPaths --data-dir "$wine_work\\data")
+selection=(--category StartupProgram --category ApplicationPaths --data-dir "$wine_work\\new\\data")
 
 wine "$cli" scan --json "${selection[@]}" >"$work/scan.json" 2>"$work/scan.err"
 check "scan exits 0" test $? -eq 0
@@ -85,13 +84,17 @@ check "clean removes the dangling Run value" value_missing "$run_key" KelvaraCli
 check "clean removes the dangling App Paths key" key_missing "$paths_key\\kelvaracli-missing.exe"
 check "clean keeps the healthy Run value" value_exists "$run_key" KelvaraCliHealthy
 check "clean keeps the healthy App Paths key" key_exists "$paths_key\\kelvaracli-healthy.exe"
-backups=("$work"/data/Backup/*.reg)
+backups=("$work"/new/data/Backup/*.reg)
 check "clean writes one backup" test "${#backups[@]}" -eq 1 -a -f "${backups[0]}"
-check "clean records the backup in Config.ini" grep -qa 'RestoreData' "$work/data/Config.ini"
+check "clean made the missing data folder and its Backup folder" test -d "$work/new/data/Backup"
+check "clean records the backup in Config.ini" grep -qa 'RestoreData' "$work/new/data/Config.ini"
+
+version=$(wine "$cli" --version 2>/dev/null | tr -d '\r')
+check "--version prints the four-part version" grep -qE '^kelvara-cli [0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$' <<<"$version"
 
 # Also restores whatever else of the prefix the clean removed.
 backup_name=$(basename "${backups[0]}")
-check "regedit imports the backup" wine regedit /s "$wine_work\\data\\Backup\\$backup_name"
+check "regedit imports the backup" wine regedit /s "$wine_work\\new\\data\\Backup\\$backup_name"
 check "the backup restores the Run value" value_exists "$run_key" KelvaraCliDangling
 check "the backup restores the App Paths key" key_exists "$paths_key\\kelvaracli-missing.exe"
 wine "$cli" scan --json "${selection[@]}" >"$work/rescan.json" 2>/dev/null

@@ -1,0 +1,180 @@
+#include "cli/CleanCommand.h"
+
+#include <chrono>
+#include <memory>
+#include <set>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "cli/CliCommands.h"
+#include "cli/CliOutput.h"
+#include "cli/OutputCheck.h"
+#include "cli/ProgressLine.h"
+#include "cli/ScanSettings.h"
+#include "config/ConfigObject.h"
+#include "config/DateTime.h"
+#include "config/MemIniFile.h"
+#include "platform/Platform.h"
+#include "platform/Text.h"
+#include "registry/RegSnapshot.h"
+#include "repair/BackupName.h"
+#include "repair/FixScript.h"
+#include "repair/RegCleanerExport.h"
+#include "scanner/RegScannerExport.h"
+
+namespace kelvara::cli {
+namespace {
+
+// A finding's location and what its fix removes: the identity by which a
+// failed removal is kept out of the later rounds' selections.
+using Location = std::tuple<platform::HKey, std::wstring, std::wstring, int>;
+
+Location LocationOf(const TResultData& finding) {
+  const TRegData& r = finding.RegData;
+  return {r.root, UpperCase(r.key), UpperCase(r.value), static_cast<int>(r.RemoveType)};
+}
+
+std::vector<const TResultData*> View(const std::vector<std::unique_ptr<TResultData>>& findings) {
+  std::vector<const TResultData*> out;
+  out.reserve(findings.size());
+  for (const auto& f : findings) out.push_back(f.get());
+  return out;
+}
+
+// Every output of the clean, checked before anything is removed or
+// recorded. False with the message printed.
+bool CheckOutputs(const CliArguments& args, const RegistrySource& source, const std::wstring& dataPath,
+                  const std::wstring& backupDir) {
+  std::wstring error;
+  bool ok = PrepareOutputFolder(dataPath, error);
+  if (ok && !args.noBackup) ok = PrepareOutputFolder(backupDir, error);
+  if (ok && !args.fixScript.empty()) ok = CheckOutputFile(args.fixScript, error);
+  if (ok && !args.outFile.empty() && source.snapshot) ok = CheckOutputFile(args.outFile, error);
+  if (!ok) Print(stderr, L"kelvara-cli: " + error + L"; nothing was removed\n");
+  return ok;
+}
+
+// Backup names carry the time to the millisecond; two rounds in the same
+// millisecond would give the second backup the first one's name, which
+// the cleaner replaces.
+void WaitForNewBackupName(const std::wstring& lastName) {
+  if (lastName.empty()) return;
+  while (NewBackupName() == lastName) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+}  // namespace
+
+int CleanCommand(const CliArguments& args, const RegistrySource& source) {
+  const std::wstring dataPath = DataFolder(args, source);
+  std::vector<TEntry> rows;
+  TConfig config = ScanConfig(args, dataPath, rows);
+  if (!CheckOutputs(args, source, dataPath, config.BackupDir)) return kExitBadInput;
+
+  ProgressLine progress(stderr, platform::HostFiles().IsErrorStreamTerminal());
+  const int maxCleans = args.untilStable ? args.maxRounds : 1;
+  CleanSummary summary;
+  std::vector<std::unique_ptr<TResultData>> kept;  // the findings of every round
+  std::vector<const TResultData*> removed;         // in the order they were removed
+  std::set<Location> failed;
+  std::wstring lastBackup;
+  bool stable = false;
+  for (int round = 1;; ++round) {
+    FindingCollector collector(progress, config.ScanTypes.size());
+    config.ParWinHandle = &collector;
+    if (!SetupScanner(config)) {
+      Print(stderr, L"kelvara-cli: the scanner could not take the categories or exclusions\n");
+      return kExitUsage;
+    }
+    StartScan();
+    std::vector<TResultData*> entries;
+    for (auto& f : collector.findings) {
+      f->Checked = (args.all || f->SafeToFix) && failed.count(LocationOf(*f)) == 0;
+      if (f->Checked) entries.push_back(f.get());
+    }
+    if (args.untilStable && !args.json) Print(stdout, L"Round " + std::to_wstring(round) + L"\n");
+    if (args.json) {
+      PrintFindingsJson(View(collector.findings));
+    } else {
+      PrintFindingsTable(View(collector.findings));
+    }
+    CleanRound result;
+    result.findings = static_cast<int>(collector.findings.size());
+    result.selected = static_cast<int>(entries.size());
+    // A scan that selects nothing ends the clean; so does the scan after
+    // the last clean allowed, which only tells whether it became stable.
+    if (entries.empty() || round > maxCleans) {
+      stable = entries.empty();
+      if (round == 1 && !args.json) PrintCleanTable(result);
+      summary.Add(result);
+      break;
+    }
+    WaitForNewBackupName(lastBackup);
+    const TDateTime started = Now();
+    SetupCleaner(&collector, dataPath, config.BackupDir, !args.noBackup, false, entries);
+    StartClean();
+    TCleanKeyInfo info;
+    GetDelInfo(info);
+    result.total = info.TotalKeys;
+    result.safe = info.SafeKeys;
+    result.unsafe = info.UnSafeKeys;
+    result.failed = info.FailRemove;
+    GetFailList(result.failures);
+    const std::wstring backupName = GetBackupFile();
+    const bool backupFailed = !args.noBackup && backupName.empty();
+    if (!args.noBackup && !backupFailed) result.backup = config.BackupDir + backupName + L".reg";
+    if (backupFailed) {
+      Print(stderr, L"kelvara-cli: no backup could be written, nothing was removed: " + GetBackupError() + L"\n");
+    } else {
+      // Only a clean that ran is recorded: one stopped by its backup
+      // removed nothing.
+      TMemIniFile& ini = ConfigObject(config.ConfigFile);
+      if (!result.backup.empty()) ini.WriteInteger(L"RestoreData", backupName, result.total);
+      ini.WriteFloatDate(L"Clean", L"LastTime", started);
+      platform::HostFileError saveError;
+      if (!SaveConfigObject(saveError)) {
+        Print(stderr, L"kelvara-cli: " + config.ConfigFile + L": " + saveError.message + L"\n");
+      }
+    }
+    const std::vector<const TResultData*> removedNow = Cleaner()->RemovedEntries();
+    removed.insert(removed.end(), removedNow.begin(), removedNow.end());
+    const std::set<const TResultData*> removedSet(removedNow.begin(), removedNow.end());
+    for (const TResultData* entry : entries) {
+      if (removedSet.count(entry) == 0) failed.insert(LocationOf(*entry));
+    }
+    if (!args.json) PrintCleanTable(result);
+    summary.Add(result);
+    lastBackup = backupName;
+    for (auto& f : collector.findings) kept.push_back(std::move(f));
+    if (!args.untilStable || backupFailed || removedNow.empty()) break;
+  }
+  if (args.json) {
+    PrintCleanJson(summary, args.untilStable, stable);
+  } else if (args.untilStable) {
+    Print(stdout, stable ? L"Stable: the last scan selected nothing more to clean.\n"
+                         : L"Not stable after " + std::to_wstring(maxCleans) + L" rounds.\n");
+  }
+  if (args.untilStable && !stable) {
+    Print(stderr, L"kelvara-cli: the last scan still selected entries; run the clean again or raise --max-rounds\n");
+  }
+
+  // The fix script replays the removals in their order; it holds only what
+  // was removed, after its backup was written.
+  if (!args.fixScript.empty()) {
+    std::wstring error;
+    if (!WriteFixScript(args.fixScript, {removed.rbegin(), removed.rend()}, error)) {
+      Print(stderr, L"kelvara-cli: " + error + L"\n");
+      return kExitBadInput;
+    }
+  }
+  if (!args.outFile.empty() && source.snapshot) {
+    std::wstring error;
+    if (!SaveRegistrySnapshot(args.outFile, error)) {
+      Print(stderr, L"kelvara-cli: " + error + L"\n");
+      return kExitBadInput;
+    }
+  }
+  return summary.failed > 0 ? kExitRemovalFailures : kExitDone;
+}
+
+}  // namespace kelvara::cli
