@@ -57,11 +57,11 @@ int RunNews(const std::vector<std::wstring>& args) {
   const char* outcome = platform::HttpOutcomeName(news->Outcome());
   for (const online::TNewsInfo& item : items) {
     if (options->json) {
-      PrintJsonLine("{\"type\":\"news\",\"id\":" + std::to_string(item.id) + ",\"mtype\":" +
-                    std::to_string(item.mtype) + ",\"title\":" + JsonString(item.title) + ",\"url\":" +
-                    JsonString(item.url) + ",\"width\":" + std::to_string(item.width) + ",\"height\":" +
-                    std::to_string(item.height) + ",\"expired\":\"" + DateText(item.expired) + "\",\"lang\":" +
-                    JsonString(item.langcode) + ",\"color\":" + std::to_string(item.color) + "}");
+      PrintJsonLine("{\"type\":\"news\",\"id\":" + std::to_string(item.id) +
+                    ",\"mtype\":" + std::to_string(item.mtype) + ",\"title\":" + JsonString(item.title) +
+                    ",\"url\":" + JsonString(item.url) + ",\"width\":" + std::to_string(item.width) +
+                    ",\"height\":" + std::to_string(item.height) + ",\"expired\":\"" + DateText(item.expired) +
+                    "\",\"lang\":" + JsonString(item.langcode) + ",\"color\":" + std::to_string(item.color) + "}");
     } else {
       Print(stdout, std::to_wstring(item.id) + L"\t" + item.title + L"\t" + item.url + L"\n");
     }

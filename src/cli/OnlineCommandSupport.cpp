@@ -60,7 +60,8 @@ void InstallOnlinePlatform() {
 #ifdef _WIN32
   platform::Install(platform::MakeWin32Platform());
 #else
-  platform::Install(platform::MakeSnapshotPlatform({}));
+  platform::SnapshotSettings settings;
+  platform::Install(platform::MakeSnapshotPlatform(std::move(settings)));
 #endif
 }
 

@@ -10,7 +10,7 @@
 namespace kelvara::cli {
 
 struct OnlineOptions {
-  std::wstring url;    // empty: the program's own address (with its override)
+  std::wstring url;  // empty: the program's own address (with its override)
   std::optional<int> build;
   std::wstring msgIds;
   std::wstring languageFile;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "ProgramVersion.h"
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
 #include "cli/JsonText.h"
@@ -18,7 +19,6 @@
 #include "online/UCheckNewThread.h"
 #include "platform/Platform.h"
 #include "platform/Text.h"
-#include "ProgramVersion.h"
 
 namespace kelvara::cli {
 namespace {
@@ -77,7 +77,10 @@ int RunUpdateCheck(const std::vector<std::wstring>& args) {
   const char* outcome = platform::HttpOutcomeName(check->Outcome());
   if (options->json) {
     std::string notes;
-    for (const auto& line : result.notes) notes += (notes.empty() ? "" : ",") + JsonString(line);
+    for (const auto& line : result.notes) {
+      if (!notes.empty()) notes += ',';
+      notes += JsonString(line);
+    }
     PrintJsonLine(std::string("{\"type\":\"update\",\"outcome\":\"") + outcome +
                   "\",\"reply\":" + (check->ReplyRead() ? "true" : "false") + ",\"conclusion\":\"" + conclusion +
                   "\",\"own_build\":" + std::to_string(ownBuild) + ",\"build\":" + std::to_string(result.build) +
@@ -86,8 +89,7 @@ int RunUpdateCheck(const std::vector<std::wstring>& args) {
   } else {
     Print(stdout, newer ? LangLookup(L"Message", L"NewVer", L"A new version is found. Do you want an upgrade now?")
                         : LangLookup(L"Message", L"NoNewVer", L"No effective update found."));
-    Print(stdout, L"\nbuild " + std::to_wstring(ownBuild) + L", server build " + std::to_wstring(result.build) +
-                      L"\n");
+    Print(stdout, L"\nbuild " + std::to_wstring(ownBuild) + L", server build " + std::to_wstring(result.build) + L"\n");
     if (newer) Print(stdout, L"download: " + result.downloadUrl + L"\nnotes: " + result.blogUrl + L"\n");
   }
   if (!check->ReplyRead()) {

@@ -3,10 +3,10 @@
 // are items and the messages button exactly when there are none. A click
 // on the messages button without news says "NoNews".
 //
-//   FormShow:           fNews.Start(self, config.Msgids, NewsAddress(), CurrentLanguageText(L"Translation", L"LangCode"));
-//   WM_NEWSREADY:       TNewsButtons b = fNews.Buttons(); view.ShowNewsButton(b.news); view.ShowMessagesButton(b.messages);
-//   messages button:    fNews.MessagesButtonClick(host);
-//   program end:        fNews.Close();
+//   FormShow:           fNews.Start(self, config.Msgids, NewsAddress(), CurrentLanguageText(L"Translation",
+//   L"LangCode")); WM_NEWSREADY:       TNewsButtons b = fNews.Buttons(); view.ShowNewsButton(b.news);
+//   view.ShowMessagesButton(b.messages); messages button:    fNews.MessagesButtonClick(host); program end:
+//   fNews.Close();
 #pragma once
 
 #include <memory>

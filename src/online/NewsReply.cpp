@@ -13,7 +13,8 @@ std::vector<std::wstring> SplitTrimmed(std::wstring_view text, wchar_t separator
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = text.find(separator, start);
-    std::wstring part = Trim(text.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start));
+    std::wstring part =
+        Trim(text.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start));
     if (!part.empty()) parts.push_back(std::move(part));
     if (end == std::wstring_view::npos) return parts;
     start = end + 1;

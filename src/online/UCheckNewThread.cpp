@@ -136,8 +136,7 @@ TGetNews::TGetNews(std::shared_ptr<TMessageTarget> wnd, std::wstring msgIds, std
       http_(platform::HttpFacility()) {}
 
 std::shared_ptr<TGetNews> TGetNews::Create(std::shared_ptr<TMessageTarget> wnd, std::wstring msgIds,
-                                           std::wstring newsUrl, std::wstring langCodes,
-                                           platform::HttpLimits limits) {
+                                           std::wstring newsUrl, std::wstring langCodes, platform::HttpLimits limits) {
   std::shared_ptr<TGetNews> news(
       new TGetNews(std::move(wnd), std::move(msgIds), std::move(newsUrl), std::move(langCodes), limits));
   std::thread([news] { news->Execute(); }).detach();

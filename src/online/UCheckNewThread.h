@@ -59,7 +59,7 @@ using TNotifyEvent = std::function<void(TCheckUpdate& sender)>;
 // number, download address, update notes.
 using TFindNewVerEvent =
     std::function<void(TCheckUpdate& sender, const std::wstring& infoFile, int reserved, const std::wstring& blogUrl,
-                        int build, const std::wstring& downloadUrl, const std::vector<std::wstring>& verInfo)>;
+                       int build, const std::wstring& downloadUrl, const std::vector<std::wstring>& verInfo)>;
 
 class TCheckUpdate : public std::enable_shared_from_this<TCheckUpdate> {
  public:

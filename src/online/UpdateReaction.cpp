@@ -50,8 +50,7 @@ TUpdateConclusion ReactToUpdate(TUpdateHost& host, int ownBuild, bool startedByU
     const std::wstring updater = WithTrailingSeparator(programFolder) + kUpdaterProgram;
     if (files.FileExists(updater)) {
       conclusion = TUpdateConclusion::NewVerNo;
-      if (host.AskYesNo(
-              LangLookup(L"Message", L"NewVer", L"A new version is found. Do you want an upgrade now?"))) {
+      if (host.AskYesNo(LangLookup(L"Message", L"NewVer", L"A new version is found. Do you want an upgrade now?"))) {
         const std::wstring parameters = L"\"" + result.infoFile + L"\" \"" + languageFile + L"\"";
         handedOn = platform::Process().ShellExecute(L"open", updater, parameters, L"", 1) > 32;
         conclusion = TUpdateConclusion::NewVerUpdater;

@@ -51,11 +51,11 @@ struct TUpdateResult {
 };
 
 enum class TUpdateConclusion {
-  Silent,        // no newer build, automatic check: nothing shown
-  NoNewVer,      // no newer build, "NoNewVer" shown
-  NewVerNo,      // newer build, the user answered No
-  NewVerUpdater, // newer build, the updater was started and the window closes
-  NewVerWebPage, // newer build, no updater: the web-page window on the download address
+  Silent,         // no newer build, automatic check: nothing shown
+  NoNewVer,       // no newer build, "NoNewVer" shown
+  NewVerNo,       // newer build, the user answered No
+  NewVerUpdater,  // newer build, the updater was started and the window closes
+  NewVerWebPage,  // newer build, no updater: the web-page window on the download address
 };
 
 const char* UpdateConclusionName(TUpdateConclusion conclusion) noexcept;
@@ -74,8 +74,7 @@ TUpdateConclusion ReactToUpdate(TUpdateHost& host, int ownBuild, bool startedByU
 class TUpdateCheck {
  public:
   // `checkUrl`: UpdateCheckAddress() in the program.
-  TUpdateCheck(TUpdateHost& host, std::shared_ptr<TWindowThread> windowThread, std::wstring checkUrl,
-               int ownBuild);
+  TUpdateCheck(TUpdateHost& host, std::shared_ptr<TWindowThread> windowThread, std::wstring checkUrl, int ownBuild);
   TUpdateCheck(const TUpdateCheck&) = delete;
   TUpdateCheck& operator=(const TUpdateCheck&) = delete;
   ~TUpdateCheck();

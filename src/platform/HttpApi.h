@@ -38,9 +38,9 @@ enum class HttpOutcome {
 
 struct HttpReply {
   HttpOutcome outcome = HttpOutcome::Unreachable;
-  int status = 0;     // the HTTP status when one was received
-  std::string body;   // the raw bytes; empty unless outcome is Ok
-  std::wstring error; // what failed, for diagnostics
+  int status = 0;      // the HTTP status when one was received
+  std::string body;    // the raw bytes; empty unless outcome is Ok
+  std::wstring error;  // what failed, for diagnostics
 };
 
 // The name of an outcome, for logs and kelvara-cli ("ok", "too-large", ...).

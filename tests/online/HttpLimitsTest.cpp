@@ -6,6 +6,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
 #include <psapi.h>
 #else
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #endif
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "online/LoopbackServer.h"
@@ -54,12 +56,13 @@ std::size_t ResidentBytes() {
 // keeps the largest growth above the level at its start.
 class MemoryWatch {
  public:
-  MemoryWatch() : base_(ResidentBytes()), sampler_([this] {
-    while (!done_) {
-      peak_ = std::max(peak_.load(), ResidentBytes());
-      std::this_thread::sleep_for(2ms);
-    }
-  }) {}
+  MemoryWatch()
+      : base_(ResidentBytes()), sampler_([this] {
+          while (!done_) {
+            peak_ = std::max(peak_.load(), ResidentBytes());
+            std::this_thread::sleep_for(2ms);
+          }
+        }) {}
   ~MemoryWatch() { Stop(); }
   std::size_t GrowthBytes() {
     Stop();
@@ -148,8 +151,8 @@ TEST_F(HttpLimitsTest, EveryServerEndsWithTheRightConclusionInTime) {
        TUpdateConclusion::NoNewVer, 2s},
       {"stopped", LoopbackServer::Answer(200, R"({"stopped":1,"build":999})"), HttpOutcome::Ok,
        TUpdateConclusion::NoNewVer, 2s},
-      {"missing stopped", LoopbackServer::Answer(200, R"({"build":999})"), HttpOutcome::Ok,
-       TUpdateConclusion::NoNewVer, 2s},
+      {"missing stopped", LoopbackServer::Answer(200, R"({"build":999})"), HttpOutcome::Ok, TUpdateConclusion::NoNewVer,
+       2s},
       {"404 with a JSON body", LoopbackServer::Answer(404, R"({"stopped":0,"build":999})"), HttpOutcome::BadStatus,
        TUpdateConclusion::NoNewVer, 2s},
       {"500 with a JSON body", LoopbackServer::Answer(500, R"({"stopped":0,"build":999})"), HttpOutcome::BadStatus,
@@ -173,10 +176,15 @@ TEST_F(HttpLimitsTest, EveryServerEndsWithTheRightConclusionInTime) {
     MemoryWatch memory;
     const auto started = Clock::now();
     ASSERT_TRUE(check.StartByUser(config, 46000.0));
-    while (check.Running() && Clock::now() - started < 10s) std::this_thread::sleep_for(5ms);
+    // The check's state is read as the window would, between the worker's calls.
+    bool running = true;
+    while (running && Clock::now() - started < 10s) {
+      std::this_thread::sleep_for(5ms);
+      window->OnWindow([&] { running = check.Running(); });
+    }
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
     const std::size_t growth = memory.GrowthBytes();
-    EXPECT_FALSE(check.Running());
+    EXPECT_FALSE(running);
     EXPECT_LT(took, c.within);
     EXPECT_EQ(check.LastConclusion, c.conclusion);
     if (c.conclusion == TUpdateConclusion::NewVerWebPage) {
@@ -186,10 +194,11 @@ TEST_F(HttpLimitsTest, EveryServerEndsWithTheRightConclusionInTime) {
       EXPECT_EQ(host.verInfo, std::vector<std::wstring>{L""});
     }
     EXPECT_LT(growth, 8u << 20) << "peak growth " << growth << " bytes";
+    std::printf("  %-28s %5lld ms, peak memory growth %zu KiB\n", c.name, static_cast<long long>(took.count()),
+                growth / 1024);
     // The outcome itself, through the same client.
     platform::HttpOutcome outcome = HttpOutcome::Unreachable;
-    const std::wstring text =
-        GetUrlText(*platform::HttpFacility(), server.Url(), TestLimits(), nullptr, &outcome);
+    const std::wstring text = GetUrlText(*platform::HttpFacility(), server.Url(), TestLimits(), nullptr, &outcome);
     EXPECT_EQ(outcome, c.outcome);
     EXPECT_EQ(text.empty(), c.outcome != HttpOutcome::Ok);
   }

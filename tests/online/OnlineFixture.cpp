@@ -63,7 +63,8 @@ void InlineWindowThread::OnWindow(const std::function<void()>& call) {
 }
 
 void OnlineTest::SetUp() {
-  snapshot = platform::MakeSnapshotFacilities({});
+  platform::SnapshotSettings settings;
+  snapshot = platform::MakeSnapshotFacilities(std::move(settings));
   platform::Install(snapshot.Platform());
   platform::InstallHttp(http);
 }

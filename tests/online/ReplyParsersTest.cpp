@@ -69,7 +69,10 @@ TEST(UpdateReplyTest, ReadsEveryKindOfReply) {
 }
 
 TEST(UpdateReplyTest, BadBytesBecomeReplacementCharacters) {
-  const auto reply = ParseUpdateReply("{\"stopped\":0,\"build\":3,\"update_info\":\"a\xC0\xAF" "b\xED\xA0\x80" "c\"}");
+  const auto reply = ParseUpdateReply(
+      "{\"stopped\":0,\"build\":3,\"update_info\":\"a\xC0\xAF"
+      "b\xED\xA0\x80"
+      "c\"}");
   ASSERT_TRUE(reply.has_value());
   ASSERT_EQ(reply->notes.size(), 1u);
   EXPECT_EQ(reply->notes[0], L"a\uFFFD\uFFFDb\uFFFD\uFFFD\uFFFDc");
@@ -145,22 +148,46 @@ TEST(NewsReplyTest, FilterKeepsOnlyTheItemsToShow) {
       {"expired the day before", R"("2026-12-11")", R"({"id":1,"type":1,"expired":"2026-12-10"})", L"", L"", {}},
       {"expiry unreadable", R"("2026-12-11")", R"({"id":1,"type":1,"expired":"soon"},{"id":2,"type":1})", L"", L"", {}},
       {"expiry of the wrong type", R"("2026-12-11")", R"({"id":1,"type":1,"expired":20261231})", L"", L"", {}},
-      {"language listed", R"("2026-12-11")", R"({"id":1,"type":1,"expired":"2026-12-31","lang":"de"})", L"",
-       L"DE|DE-AT", {1}},
-      {"language listed with blanks", R"("2026-12-11")", R"({"id":1,"type":1,"expired":"2026-12-31","lang":"de"})",
-       L"", L" de | at ", {1}},
-      {"language not listed", R"("2026-12-11")", R"({"id":1,"type":1,"expired":"2026-12-31","lang":"de"})", L"",
-       L"EN", {}},
-      {"no language is for all", R"("2026-12-11")", R"({"id":1,"type":1,"expired":"2026-12-31","lang":""})", L"",
-       L"EN", {1}},
-      {"type 0", R"("2026-12-11")", R"({"id":1,"type":0,"expired":"2026-12-31"},{"id":2,"expired":"2026-12-31"})",
-       L"", L"", {}},
+      {"language listed",
+       R"("2026-12-11")",
+       R"({"id":1,"type":1,"expired":"2026-12-31","lang":"de"})",
+       L"",
+       L"DE|DE-AT",
+       {1}},
+      {"language listed with blanks",
+       R"("2026-12-11")",
+       R"({"id":1,"type":1,"expired":"2026-12-31","lang":"de"})",
+       L"",
+       L" de | at ",
+       {1}},
+      {"language not listed",
+       R"("2026-12-11")",
+       R"({"id":1,"type":1,"expired":"2026-12-31","lang":"de"})",
+       L"",
+       L"EN",
+       {}},
+      {"no language is for all",
+       R"("2026-12-11")",
+       R"({"id":1,"type":1,"expired":"2026-12-31","lang":""})",
+       L"",
+       L"EN",
+       {1}},
+      {"type 0",
+       R"("2026-12-11")",
+       R"({"id":1,"type":0,"expired":"2026-12-31"},{"id":2,"expired":"2026-12-31"})",
+       L"",
+       L"",
+       {}},
       {"type as digits", R"("2026-12-11")", R"({"id":"7","type":"2","expired":"2026-12-31"})", L"7x", L"", {7}},
       {"non-object ends the list", R"("2026-12-11")", item3 + ",5," + item12, L"", L"", {3}},
       {"server time missing", R"(null)", item3, L"", L"", {}},
       {"server time empty", R"("")", item3, L"", L"", {}},
-      {"server time unreadable: today", R"("later")", R"({"id":1,"type":1,"expired":"2026-06-01"},)" + item3, L"",
-       L"", {3}},
+      {"server time unreadable: today",
+       R"("later")",
+       R"({"id":1,"type":1,"expired":"2026-06-01"},)" + item3,
+       L"",
+       L"",
+       {3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

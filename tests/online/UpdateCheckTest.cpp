@@ -43,7 +43,7 @@ TEST(UpdateDueTest, FollowsTheCheckMode) {
     bool due;
   };
   const Case cases[] = {
-      {ckDAY, 0.99, false},  {ckDAY, 1.0, true},    {ckWEEK, 6.9, false}, {ckWEEK, 7.0, true},
+      {ckDAY, 0.99, false},   {ckDAY, 1.0, true},    {ckWEEK, 6.9, false},  {ckWEEK, 7.0, true},
       {ckMONTH, 29.9, false}, {ckMONTH, 30.0, true}, {ckNEVER, 999, false}, {ckDAY, -3, true},
   };
   for (const Case& c : cases) {
@@ -66,9 +66,19 @@ class UpdateCheckTest : public OnlineTest {
     config.LastCheckTime = 0;
     EXPECT_TRUE(check->StartByUser(config, 46000.0));
     EXPECT_FALSE(check->StartByUser(config, 46000.0)) << "a second check while one runs";
-    for (int i = 0; i < 400 && check->Running(); ++i) std::this_thread::sleep_for(5ms);
-    EXPECT_FALSE(check->Running());
+    EXPECT_TRUE(WaitUntilIdle());
     return check->LastConclusion;
+  }
+  // Whether the check ended within 10 s; its state is read as the window
+  // would, between the worker's calls.
+  bool WaitUntilIdle() {
+    for (int i = 0; i < 2000; ++i) {
+      bool running = true;
+      window->OnWindow([&] { running = check->Running(); });
+      if (!running) return true;
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
   }
   std::wstring programFolder;
   RecordingHost host;
@@ -85,24 +95,30 @@ TEST_F(UpdateCheckTest, ReactsToEveryReply) {
     std::vector<std::wstring> webPages;
   };
   const Case cases[] = {
-      {"newer build", R"({"stopped":0,"build":101,"url":"https://k/setup.exe","blog_url":"https://k/blog"})",
-       TUpdateConclusion::NewVerWebPage, {L"https://k/setup.exe"}},
+      {"newer build",
+       R"({"stopped":0,"build":101,"url":"https://k/setup.exe","blog_url":"https://k/blog"})",
+       TUpdateConclusion::NewVerWebPage,
+       {L"https://k/setup.exe"}},
       {"same build", R"({"stopped":0,"build":100,"url":"https://k/setup.exe"})", TUpdateConclusion::NoNewVer, {}},
       {"older build", R"({"stopped":0,"build":99})", TUpdateConclusion::NoNewVer, {}},
       {"stopped", R"({"stopped":1,"build":500})", TUpdateConclusion::NoNewVer, {}},
       {"no stopped", R"({"build":500})", TUpdateConclusion::NoNewVer, {}},
-      {"hostile download address", R"({"stopped":0,"build":101,"url":"\\\\host\\share\\x.exe"})",
-       TUpdateConclusion::NewVerWebPage, {L""}},
+      {"hostile download address",
+       R"({"stopped":0,"build":101,"url":"\\\\host\\share\\x.exe"})",
+       TUpdateConclusion::NewVerWebPage,
+       {L""}},
       {"not JSON", "Service Unavailable", TUpdateConclusion::NoNewVer, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     host = RecordingHost{};
-    http->Set(kUrl, c.body);
+    // The delay keeps the first check running while a second is asked for.
+    http->Set(kUrl, c.body, 100ms);
     EXPECT_EQ(RunByUser(), c.conclusion);
     EXPECT_EQ(host.webPages, c.webPages);
     const bool newer = c.conclusion == TUpdateConclusion::NewVerWebPage;
-    EXPECT_EQ(host.shown, newer ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"No effective update found."});
+    EXPECT_EQ(host.shown,
+              newer ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"No effective update found."});
     EXPECT_EQ(host.verInfo.size(), newer ? 1u : 0u);
   }
 }
@@ -115,14 +131,14 @@ TEST_F(UpdateCheckTest, AutomaticCheckIsSilentAndSetsTheLastCheckTime) {
   EXPECT_EQ(http->Requests(), 0);
   EXPECT_TRUE(check->StartIfDue(config, 46007.5));
   EXPECT_EQ(config.LastCheckTime, 46007.5);
-  for (int i = 0; i < 400 && check->Running(); ++i) std::this_thread::sleep_for(5ms);
+  EXPECT_TRUE(WaitUntilIdle());
   EXPECT_EQ(check->LastConclusion, TUpdateConclusion::Silent);
   EXPECT_TRUE(host.shown.empty());
 }
 
 TEST_F(UpdateCheckTest, InformationFileGoesToTheUpdaterOnYesAndIsDeletedOtherwise) {
   const std::string reply = R"({"stopped":0,"build":120,"update_info":"caf\u00e9"})";
-  http->Set(kUrl, reply);
+  http->Set(kUrl, reply, 100ms);
   check->ProgramFolderPath = programFolder;
   const std::wstring updater = WithTrailingSeparator(programFolder) + kUpdaterProgram;
   platform::HostFileError error;
@@ -240,8 +256,8 @@ TEST_F(UpdateCheckTest, NewsButtonsFollowTheList) {
     EXPECT_EQ(news.Buttons().news, c.items > 0);
     EXPECT_EQ(news.Buttons().messages, c.items == 0);
     EXPECT_EQ(news.MessagesButtonClick(host), c.items == 0);
-    EXPECT_EQ(host.shown, c.items == 0 ? std::vector<std::wstring>{L"You have no unread message."}
-                                       : std::vector<std::wstring>{});
+    EXPECT_EQ(host.shown,
+              c.items == 0 ? std::vector<std::wstring>{L"You have no unread message."} : std::vector<std::wstring>{});
   }
 }
 
@@ -273,7 +289,8 @@ TEST_F(UpdateCheckTest, AddressOverridesMustBeHttpAddresses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    snapshot = platform::MakeSnapshotFacilities({});
+    platform::SnapshotSettings settings;
+    snapshot = platform::MakeSnapshotFacilities(std::move(settings));
     platform::Install(snapshot.Platform());
     const auto put = [&](const wchar_t* value, std::uint32_t view) {
       if (value == nullptr) return;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/HttpApi.h"
 #include "platform/Text.h"
@@ -41,7 +42,9 @@ struct Request {
   std::atomic<bool> cancel{false};
 };
 
-std::wstring LastErrorText(const wchar_t* step) { return std::wstring(step) + L" failed, error " + std::to_wstring(::GetLastError()); }
+std::wstring LastErrorText(const wchar_t* step) {
+  return std::wstring(step) + L" failed, error " + std::to_wstring(::GetLastError());
+}
 
 void SetTimeouts(HINTERNET handle, const HttpLimits& limits) {
   const auto clamp = [](std::chrono::milliseconds value) {
@@ -55,9 +58,16 @@ void SetTimeouts(HINTERNET handle, const HttpLimits& limits) {
   ::InternetSetOptionW(handle, INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, &receive, sizeof receive);
 }
 
-HttpOutcome FailureOf(DWORD error) {
+// A failed call's outcome. Wine does not always report a receive timeout
+// as ERROR_INTERNET_TIMEOUT, so a call that failed after waiting the whole
+// receive timeout counts as timed out too.
+HttpOutcome FailureOf(DWORD error, Clock::time_point callStarted, const HttpLimits& limits) {
   if (error == ERROR_INTERNET_TIMEOUT) return HttpOutcome::TimedOut;
-  if (error == ERROR_INTERNET_UNRECOGNIZED_SCHEME || error == ERROR_INTERNET_INVALID_URL) return HttpOutcome::BadAddress;
+  if (Clock::now() - callStarted >= limits.receiveTimeout - std::chrono::milliseconds(100)) {
+    return HttpOutcome::TimedOut;
+  }
+  if (error == ERROR_INTERNET_UNRECOGNIZED_SCHEME || error == ERROR_INTERNET_INVALID_URL)
+    return HttpOutcome::BadAddress;
   return HttpOutcome::Unreachable;
 }
 
@@ -70,7 +80,8 @@ HttpReply Transfer(const std::wstring& url, const HttpLimits& limits, Request& r
   parts.dwUrlPathLength = 1;
   parts.dwExtraInfoLength = 1;
   if (!::InternetCrackUrlW(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts) ||
-      (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) || parts.dwHostNameLength == 0) {
+      (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) ||
+      parts.dwHostNameLength == 0) {
     reply.outcome = HttpOutcome::BadAddress;
     reply.error = L"not an http or https address";
     return reply;
@@ -89,7 +100,7 @@ HttpReply Transfer(const std::wstring& url, const HttpLimits& limits, Request& r
   InternetHandle connection(
       ::InternetConnectW(session.get(), host.c_str(), parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
   if (!connection) {
-    reply.outcome = FailureOf(::GetLastError());
+    reply.outcome = HttpOutcome::Unreachable;
     reply.error = LastErrorText(L"InternetConnect");
     return reply;
   }
@@ -100,15 +111,17 @@ HttpReply Transfer(const std::wstring& url, const HttpLimits& limits, Request& r
   InternetHandle http(
       ::HttpOpenRequestW(connection.get(), L"GET", object.c_str(), nullptr, nullptr, nullptr, flags, 0));
   if (!http) {
-    reply.outcome = FailureOf(::GetLastError());
+    reply.outcome = HttpOutcome::Unreachable;
     reply.error = LastErrorText(L"HttpOpenRequest");
     return reply;
   }
   SetTimeouts(http.get(), limits);
   static constexpr wchar_t kHeaders[] = L"Accept-Charset: utf-8\r\n";
+  const Clock::time_point sent = Clock::now();
   if (!::HttpSendRequestW(http.get(), kHeaders, static_cast<DWORD>(std::size(kHeaders) - 1), nullptr, 0)) {
-    reply.outcome = FailureOf(::GetLastError());
-    reply.error = LastErrorText(L"HttpSendRequest");
+    const DWORD error = ::GetLastError();
+    reply.outcome = error == ERROR_INTERNET_CANNOT_CONNECT ? HttpOutcome::Unreachable : FailureOf(error, sent, limits);
+    reply.error = L"HttpSendRequest failed, error " + std::to_wstring(error);
     return reply;
   }
   DWORD status = 0;
@@ -125,7 +138,9 @@ HttpReply Transfer(const std::wstring& url, const HttpLimits& limits, Request& r
   }
   const std::size_t maxBytes = std::max<std::size_t>(1, limits.maxBytes);
   std::string body;
-  char block[1025];
+  // Large blocks: under Wine each InternetReadFile costs milliseconds, and
+  // a megabyte in small blocks would outlast the deadline.
+  std::vector<char> block(65536);
   for (;;) {
     if (request.cancel.load()) {
       reply.outcome = HttpOutcome::Stopped;
@@ -137,9 +152,11 @@ HttpReply Transfer(const std::wstring& url, const HttpLimits& limits, Request& r
       return reply;
     }
     DWORD read = 0;
-    if (!::InternetReadFile(http.get(), block, sizeof block, &read)) {
-      reply.outcome = FailureOf(::GetLastError());
-      reply.error = LastErrorText(L"InternetReadFile");
+    const Clock::time_point reading = Clock::now();
+    if (!::InternetReadFile(http.get(), block.data(), static_cast<DWORD>(block.size()), &read)) {
+      const DWORD error = ::GetLastError();
+      reply.outcome = FailureOf(error, reading, limits);
+      reply.error = L"InternetReadFile failed, error " + std::to_wstring(error);
       return reply;
     }
     if (read == 0) break;
@@ -148,7 +165,7 @@ HttpReply Transfer(const std::wstring& url, const HttpLimits& limits, Request& r
       reply.error = L"the reply reached " + std::to_wstring(maxBytes) + L" bytes";
       return reply;
     }
-    body.append(block, read);
+    body.append(block.data(), read);
   }
   reply.outcome = HttpOutcome::Ok;
   reply.body = std::move(body);
