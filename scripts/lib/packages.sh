@@ -9,6 +9,7 @@ kelvara_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libz-mingw-w64-dev nlohmann-json3-dev
   fonts-wine imagemagick
+  libcurl4-openssl-dev
 )
 
 # Runs apt-get as root: directly, or through sudo for a normal user.

@@ -83,6 +83,8 @@ std::wstring UsageText() {
          L"  kelvara-cli auto [SOURCE] [--all]\n"
          L"  kelvara-cli categories\n"
          L"  kelvara-cli --version\n"
+         L"  kelvara-cli update-check [--url URL] [--build N] [--json]\n"
+         L"  kelvara-cli news [--url URL] [--msgids ID,...] [--language FILE.ini] [--json]\n"
          L"Every command takes --data-dir DIR (Config.ini, Exclusion.dat, Backup\\, Errorlog.txt).\n"
          L"SOURCE: --registry FILE.reg (repeatable) [--drive LETTER=DIR]... [--user NAME] [--os MAJOR.MINOR]\n"
          L"        [--arch x64|x86] [--no-admin]; without --registry on Windows: the live registry.\n"

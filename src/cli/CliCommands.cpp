@@ -9,6 +9,7 @@
 #include "cli/CleanCommand.h"
 #include "cli/CliArguments.h"
 #include "cli/CliOutput.h"
+#include "cli/OnlineCommands.h"
 #include "cli/ProgressLine.h"
 #include "cli/RegistrySource.h"
 #include "cli/RestoreCommand.h"
@@ -130,6 +131,9 @@ int Categories() {
 }  // namespace
 
 int RunCli(const std::vector<std::wstring>& argv) {
+  // The online commands talk to a server and examine no registry.
+  if (!argv.empty() && argv[0] == L"update-check") return RunUpdateCheck(argv);
+  if (!argv.empty() && argv[0] == L"news") return RunNews(argv);
   std::wstring error;
   const std::optional<CliArguments> parsed = ParseArguments(argv, error);
   if (!parsed) {
