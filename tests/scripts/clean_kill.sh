@@ -162,6 +162,12 @@ for ((i = 0; i < runs; i++)); do
   for file in $(temporaries "$work/kill-$i/data"); do mv "$file" "$work/next/data/"; done
   for file in $(temporaries "$work/kill-$i/out"); do mv "$file" "$work/next/out/"; done
 done
+# However the kills fell, each folder holds one such file of an ended process.
+sleep 0 &
+ended_pid=$!
+wait "$ended_pid"
+touch "$work/next/out/.out.reg.tmp$ended_pid-3" "$work/next/out/.fix.reg.tmp$ended_pid-2" \
+  "$work/next/data/.Config.ini.tmp$ended_pid-1" "$work/next/data/Backup/.OLD-PC 2024-1-2 3-4-5-6.reg.tmp$ended_pid-0"
 left=$(temporaries "$work/next" | wc -l)
 "$cli" clean --registry "$root/samples/sample.reg" --drive "C=$root/samples/C" --data-dir "$work/next/data" \
   --out "$work/next/out/out.reg" --fix-script "$work/next/out/fix.reg" >"$work/next.log" 2>&1
