@@ -10,6 +10,7 @@ kelvara_packages=(
   zlib1g-dev libz-mingw-w64-dev nlohmann-json3-dev
   fonts-wine imagemagick
   libcurl4-openssl-dev
+  clang-14 libclang-rt-14-dev
 )
 
 # Runs apt-get as root: directly, or through sudo for a normal user.

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -62,6 +63,39 @@ TEST(PosixHostFilesTest, AtomicWriteReplacesTheFileAndLeavesNothingBehind) {
   EXPECT_FALSE(files.WriteFileAtomic(folder.Wide("no/such/folder.ini"), ToBytes("x"), error));
   EXPECT_TRUE(error.failed);
   EXPECT_TRUE(ContainsText(error.message, folder.Wide("no/such/folder.ini"))) << ToUtf8(error.message);
+}
+
+// The id of a process that has ended (until the system hands it out again).
+pid_t EndedProcessId() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
+}
+
+TEST(PosixHostFilesTest, AWriteRemovesTheTemporaryFilesOfEndedProcesses) {
+  SnapshotTestFolder folder;
+  const std::string ended = std::to_string(EndedProcessId());
+  const std::string self = std::to_string(getpid());
+  const struct {
+    std::string name;
+    bool kept;
+  } cases[] = {
+      {".config.ini.tmp" + ended + "-3", false},             // the same target, killed
+      {".BENCH-PC 2026-1-2.reg.tmp" + ended + "-0", false},  // another target of the folder
+      {".config.ini.tmp" + self + "-99", true},              // this process's own
+      {".config.ini.tmp1-0", true},                          // a running process's
+      {".config.ini.tmp" + ended, true},                     // not a temporary file's name
+      {"config.ini.tmp" + ended + "-0", true},
+      {".tmp" + ended + "-0", true},
+  };
+  for (const auto& c : cases) folder.File(c.name);
+  PosixHostFiles files;
+  HostFileError error;
+  ASSERT_TRUE(files.WriteFileAtomic(folder.Wide("config.ini"), ToBytes("new"), error)) << ToUtf8(error.message);
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(folder.Path() / c.name), c.kept) << c.name;
+  EXPECT_TRUE(fs::exists(folder.Path() / "config.ini"));
 }
 
 TEST(PosixHostFilesTest, FoldersDeletionAndInformation) {

@@ -74,6 +74,29 @@ TEST_F(Win32HostFilesTest, AtomicWriteCreatesAndReplaces) {
   EXPECT_EQ(Names(root_), std::vector<std::wstring>{L"Config.ini"}) << "no temporary file is left";
 }
 
+TEST_F(Win32HostFilesTest, AWriteRemovesTheTemporaryFilesOfEndedProcesses) {
+  // No process has the id 4294967292; this process runs.
+  const std::wstring self = std::to_wstring(::GetCurrentProcessId());
+  const struct {
+    const wchar_t* name;
+    bool kept;
+  } cases[] = {
+      {L".Config.ini.tmp4294967292-3", false},
+      {L".PC 2026-1-2.reg.tmp4294967292-0", false},
+      {L".Config.ini.tmpSELF-7", true},
+      {L"Config.ini.4294967292-1.tmp", true},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(std::filesystem::path(root_ + L"\\" + ReplaceAll(c.name, L"SELF", self))) << "left behind";
+  }
+  HostFileError error;
+  ASSERT_TRUE(files_.WriteFileAtomic(root_ + L"\\Config.ini", Bytes("new"), error)) << ToUtf8Text(error.message);
+  for (const auto& c : cases) {
+    const std::wstring name = ReplaceAll(c.name, L"SELF", self);
+    EXPECT_EQ(files_.FileExists(root_ + L"\\" + name), c.kept) << ToUtf8Text(name);
+  }
+}
+
 TEST_F(Win32HostFilesTest, AFailedAtomicWriteLeavesTheOldFile) {
   const std::wstring path = root_ + L"\\Exclusion.dat";
   HostFileError error;

@@ -2,14 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <system_error>
 
+#include "platform/TemporaryNames.h"
 #include "platform/Text.h"
 
 namespace kelvara::platform {
@@ -87,6 +90,27 @@ bool SyncFolder(const std::string& folder) {
 
 bool StatPath(const std::string& path, struct stat& info) { return stat(path.c_str(), &info) == 0; }
 
+bool ProcessRuns(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
+
+// Removes the temporary files that writes of processes no longer running
+// left in `folder` (killed between writing and renaming). A process id in
+// use again keeps its files until a later write finds it gone.
+void RemoveStaleTemporaries(const std::string& folder) {
+  std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+  if (!dir) return;
+  const pid_t self = getpid();
+  while (const dirent* item = readdir(dir.get())) {
+    const std::optional<std::uint32_t> owner = TemporaryFileOwner(FromUtf8(item->d_name));
+    // Ids beyond pid_t would name process groups in kill().
+    if (!owner || *owner == 0 || *owner > 0x7FFFFFFFu || static_cast<pid_t>(*owner) == self ||
+        ProcessRuns(static_cast<pid_t>(*owner))) {
+      continue;
+    }
+    const std::string path = folder + "/" + item->d_name;
+    if (struct stat info{}; lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(path.c_str());
+  }
+}
+
 void FillInfo(const std::string& path, const std::string& name, HostFileInfo& info) {
   struct statx extended {};
   info = HostFileInfo{};
@@ -138,11 +162,13 @@ bool PosixHostFiles::WriteFileAtomic(const std::wstring& path, const std::vector
                                      HostFileError& error) {
   const std::string host = ToUtf8(path);
   const std::string folder = FolderOf(host);
+  RemoveStaleTemporaries(folder);
+  const std::wstring name = FromUtf8(NameOf(host));
   std::string temp;
   UniqueFd fd;
   for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
-    temp = folder + "/." + NameOf(host) + ".tmp" + std::to_string(getpid()) + "-" +
-           std::to_string(tempCounter_.fetch_add(1));
+    temp =
+        folder + "/" + ToUtf8(TemporaryFileName(name, static_cast<std::uint32_t>(getpid()), tempCounter_.fetch_add(1)));
     fd.Reset(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd.valid() && errno != EEXIST) break;
   }

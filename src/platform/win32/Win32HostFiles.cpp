@@ -5,7 +5,9 @@
 #undef DeleteFile
 
 #include <algorithm>
+#include <optional>
 
+#include "platform/TemporaryNames.h"
 #include "platform/win32/Win32Error.h"
 #include "platform/win32/Win32Handle.h"
 
@@ -70,6 +72,30 @@ HostFileInfo InfoFrom(const std::wstring& name, DWORD attributes, DWORD sizeHigh
   return info;
 }
 
+bool ProcessRuns(DWORD processId) {
+  KernelHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process) return ::GetLastError() != ERROR_INVALID_PARAMETER;  // refused: it runs
+  DWORD code = 0;
+  return !::GetExitCodeProcess(process.get(), &code) || code == STILL_ACTIVE;
+}
+
+// Removes the temporary files that writes of processes no longer running
+// left in `folder` (killed between writing and renaming).
+void RemoveStaleTemporaries(const std::wstring& folder) {
+  WIN32_FIND_DATAW found{};
+  FindHandle search(::FindFirstFileW((folder + L"\\.*").c_str(), &found));
+  if (!search) return;
+  const DWORD self = ::GetCurrentProcessId();
+  do {
+    const std::optional<std::uint32_t> owner = TemporaryFileOwner(found.cFileName);
+    if (!owner || *owner == 0 || *owner == self || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+        ProcessRuns(*owner)) {
+      continue;
+    }
+    ::DeleteFileW((folder + L"\\" + found.cFileName).c_str());
+  } while (::FindNextFileW(search.get(), &found));
+}
+
 }  // namespace
 
 bool Win32HostFiles::FileExists(const std::wstring& path) {
@@ -109,8 +135,11 @@ bool Win32HostFiles::WriteFileAtomic(const std::wstring& path, const std::vector
                                      HostFileError& error) {
   // Beside the target, so the rename stays on one volume; the process id and
   // a counter keep concurrent writers apart.
+  const std::size_t slash = LastSeparator(path);
+  const std::wstring folder = slash == std::wstring::npos ? L"." : path.substr(0, slash);
+  RemoveStaleTemporaries(folder);
   const std::wstring temporary =
-      path + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++temporaryCounter_) + L".tmp";
+      folder + L"\\" + TemporaryFileName(FileNameOf(path), ::GetCurrentProcessId(), ++temporaryCounter_);
   {
     KernelHandle file(
         ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
