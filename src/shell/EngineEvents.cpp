@@ -6,6 +6,8 @@
 namespace kelvara {
 
 std::optional<TEngineEvent> CopyEngineEvent(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+  // The most frequent notification by far, and the one that carries nothing.
+  if (message == WM_REGSCAN && wParam == SCAN_KEY) return std::nullopt;
   TEngineEvent event;
   event.message = message;
   event.code = wParam;
@@ -51,11 +53,17 @@ std::optional<TEngineEvent> CopyEngineEvent(std::uint32_t message, std::uintptr_
 std::intptr_t TEngineEventQueue::Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
   std::optional<TEngineEvent> event = CopyEngineEvent(message, wParam, lParam);
   if (!event) return 0;
+  const bool finding = message == WM_REGSCAN && wParam == SCAN_FOUND;
   bool wake = false;
   {
     const std::lock_guard lock(fLock);
-    wake = fEvents.empty();
     fEvents.push_back(std::move(*event));
+    const auto now = std::chrono::steady_clock::now();
+    if (!fWakePending && (!finding || now - fLastWake >= fFindingInterval)) {
+      fWakePending = true;
+      fLastWake = now;
+      wake = true;
+    }
   }
   if (wake && fWakeUp) fWakeUp();
   return 0;
@@ -66,6 +74,7 @@ void TEngineEventQueue::Deliver(TEngineEventHandler& handler) {
   {
     const std::lock_guard lock(fLock);
     events.swap(fEvents);
+    fWakePending = false;
   }
   for (TEngineEvent& event : events) handler.HandleEngineEvent(event);
 }

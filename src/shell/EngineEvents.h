@@ -6,13 +6,17 @@
 //
 // TEngineEventQueue is the owner the engines are given when the page runs
 // on a window thread: the worker appends each copied notification and goes
-// on; the first notification that finds the queue empty calls the wake-up
-// (a posted window message), and the window thread then hands everything
-// queued to the page, in order. The command line and the tests hand
+// on, calling the wake-up (a posted window message) when none is pending;
+// the window thread then hands everything queued to the page, in order.
+// Findings wake the window at most once per interval (they can come by the
+// thousand per second); every other notification wakes it at once. The
+// window also drains the queue from its progress timer, so findings never
+// wait longer than that. The command line and the tests hand
 // notifications to the page directly (TFrmRegClean::Send), through the same
 // handlers.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -52,7 +56,9 @@ class TEngineEventHandler {
 
 class TEngineEventQueue final : public TMessageTarget {
  public:
-  explicit TEngineEventQueue(std::function<void()> wakeUp) : fWakeUp(std::move(wakeUp)) {}
+  explicit TEngineEventQueue(std::function<void()> wakeUp,
+                             std::chrono::milliseconds findingInterval = std::chrono::milliseconds(20))
+      : fWakeUp(std::move(wakeUp)), fFindingInterval(findingInterval) {}
 
   // Any thread: copies the notification and queues it.
   std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
@@ -62,8 +68,11 @@ class TEngineEventQueue final : public TMessageTarget {
 
  private:
   std::function<void()> fWakeUp;
+  std::chrono::milliseconds fFindingInterval;
   std::mutex fLock;
   std::deque<TEngineEvent> fEvents;
+  bool fWakePending = false;
+  std::chrono::steady_clock::time_point fLastWake;
 };
 
 }  // namespace kelvara
