@@ -35,7 +35,8 @@ TEST(SnapshotSystemTest, DefaultsAreThoseOfASixtyFourBitWindows10) {
 }
 
 TEST(SnapshotSystemTest, DatesAndTimesHaveOneFixedFormat) {
-  SnapshotSystem system(SystemSettings{});
+  const SystemSettings settings;
+  SnapshotSystem system(settings);
   EXPECT_EQ(system.ShortDateText(LocalDateTime{2023, 3, 4, 5, 6, 7}), L"2023-03-04");
   EXPECT_EQ(system.LongTimeText(LocalDateTime{2023, 3, 4, 5, 6, 7}), L"05:06:07");
 }
