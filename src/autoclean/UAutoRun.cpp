@@ -9,17 +9,11 @@
 #include "platform/Platform.h"
 #include "platform/Text.h"
 #include "repair/RegCleanerExport.h"
+#include "scanner/CategoryRows.h"
 #include "scanner/RegScannerExport.h"
-#include "scanner/ScanCategories.h"
 #include "sysutil/AdminFlag.h"
 
 namespace kelvara {
-namespace {
-
-constexpr int kIeUrlHistory = 13;
-constexpr int kEmptyKey = 15;
-
-}  // namespace
 
 TFrmAutoRun::TFrmAutoRun(TAutoRunView& view, TAutoRunFolders folders) : fView(view), fFolders(std::move(folders)) {}
 
@@ -42,16 +36,7 @@ void TFrmAutoRun::FormCreate(const std::vector<std::wstring>& arguments) {
     fConfig.DataPath = WithTrailingSeparator(fFolders.dataFolderOverride);
     fConfig.ConfigFile = fConfig.DataPath + L"Config.ini";
   }
-  fTypeEntires.clear();
-  fTypeEntires.reserve(kScanTypeCount);
-  for (int i = 0; i < kScanTypeCount; ++i) {
-    TEntry entry;
-    entry.ScanID = static_cast<TScanType>(i);
-    entry.Section = ScanCategoryInfo(entry.ScanID)->typeKey;
-    entry.image = i + 1;
-    entry.StateImg = -1;
-    fTypeEntires.push_back(std::move(entry));
-  }
+  fTypeEntires = MakeCategoryRows();
   LoadConfiguration();
   ChooseCategories();
 }
@@ -92,19 +77,7 @@ void TFrmAutoRun::ChooseCategories() {
   // The selection is read again from the file on disk, as it stands now.
   const TMemIniFile onDisk = TMemIniFile::Load(fConfig.ConfigFile);
   for (auto& entry : fTypeEntires) entry.Checked = onDisk.ReadBool(L"Type", entry.Section, entry.Checked);
-  bool any = false;
-  for (const auto& entry : fTypeEntires) any = any || entry.Checked;
-  if (!any) {
-    for (auto& entry : fTypeEntires) {
-      const int ordinal = static_cast<int>(entry.ScanID);
-      entry.Checked = ordinal != kIeUrlHistory && ordinal != kEmptyKey;
-    }
-  }
-  fCheckedEntries.clear();
-  for (auto& entry : fTypeEntires) {
-    entry.StateImg = -1;
-    if (entry.Checked) fCheckedEntries.push_back(&entry);
-  }
+  fCheckedEntries = CheckedCategoryRows(fTypeEntires);
 }
 
 void TFrmAutoRun::tmr1Timer() {

@@ -32,6 +32,10 @@ class ProcessApi {
   virtual bool CreateShortcut(const ShortcutDetails& shortcut, const std::wstring& linkPath) = 0;
   // ExitWindowsEx with the reboot flag, no force.
   virtual bool RestartWindows() = 0;
+  // Shows a key (a root's long name, "\" and the key path) and a value in
+  // the registry editor, starting it when it is not running; false when
+  // its window cannot be found.
+  virtual bool ShowInRegistryEditor(const std::wstring& fullPath, const std::wstring& valueName) = 0;
 };
 
 }  // namespace kelvara::platform

@@ -7,6 +7,16 @@
 
 namespace kelvara::platform {
 
+// A local calendar date and time of day.
+struct LocalDateTime {
+  int year = 1899;
+  int month = 12;
+  int day = 30;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
 struct OsVersion {
   std::uint32_t platformId = 2;  // 1 Windows 9x, 2 NT
   std::uint32_t major = 0;
@@ -51,6 +61,10 @@ class SystemApi {
   virtual bool IsDoubleByteLocale() = 0;
   // The user's default UI language id (GetUserDefaultUILanguage).
   virtual std::uint16_t UserUiLanguage() = 0;
+  // A date in the user's short date format (GetDateFormatEx, DATE_SHORTDATE)
+  // and a time in the user's long time format (GetTimeFormatEx).
+  virtual std::wstring ShortDateText(const LocalDateTime& time) = 0;
+  virtual std::wstring LongTimeText(const LocalDateTime& time) = 0;
 };
 
 }  // namespace kelvara::platform

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/Platform.h"
 #include "platform/Text.h"
 #include "registry/NefoRegistry.h"
 #include "registry/RegFun.h"
@@ -140,6 +141,9 @@ std::wstring GetRegComputerName() {
   return name;
 }
 
-bool JumpToRegEdit(const std::wstring& /*fullPath*/, const std::wstring& /*valueName*/) { return false; }
+bool JumpToRegEdit(const std::wstring& fullPath, const std::wstring& valueName) {
+  if (RegPathExists(fullPath) == 0) return false;
+  return platform::Process().ShowInRegistryEditor(fullPath, valueName);
+}
 
 }  // namespace kelvara

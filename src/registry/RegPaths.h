@@ -41,8 +41,9 @@ int RegPathExists(const std::wstring& fullPath);
 // The computer name from the registry; empty when missing or when it holds
 // a character that cannot be part of a file name ("/\?*;,").
 std::wstring GetRegComputerName();
-// Shows the key and value in the registry editor. Not available on this
-// program's platforms yet: always false.
+// Shows the key and value in the registry editor (platform::Process()).
+// False when the key does not exist or the editor's window cannot be
+// found; the snapshot backend has no editor and always gives false.
 bool JumpToRegEdit(const std::wstring& fullPath, const std::wstring& valueName);
 
 }  // namespace kelvara

@@ -88,6 +88,7 @@ void TRegScanner::Stop(bool pause) {
 
 void TRegScanner::PrepareScan() {
   fStatus = SBusy;
+  fStepCount = 0;
   for (const auto& pattern : BuiltInIgnoreList()) fExcluded.Add(pattern);
   Notify(SCAN_STARTED, 0);
 }
@@ -178,13 +179,23 @@ bool TRegScanner::CanReport(platform::HKey root, const std::wstring& key, const 
   return !Aborted();
 }
 
+std::wstring TRegScanner::CurKey() const {
+  const std::lock_guard lock(fCurKeyLock);
+  return fCurKey;
+}
+
 void TRegScanner::ReportKey(const std::wstring& text, bool step) {
-  fCurKey = text;
+  {
+    const std::lock_guard lock(fCurKeyLock);
+    fCurKey = text;
+  }
+  if (step) fStepCount.fetch_add(1, std::memory_order_relaxed);
   Notify(SCAN_KEY, step ? 1 : 0);
 }
 
 void TRegScanner::BeginCategory(TScanType scanType) {
   fCurType = scanType;
+  fStepCount = 0;
   Notify(SCAN_CATEGORY, static_cast<std::intptr_t>(scanType));
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,13 @@ class TRegScanner {
   void Stop(bool pause);
 
   [[nodiscard]] const TResultData& CurData() const { return fData; }
-  [[nodiscard]] const std::wstring& CurKey() const { return fCurKey; }
+  // The key being examined, as display text; safe to read from any thread
+  // while the scan runs (the page's timers show it).
+  [[nodiscard]] std::wstring CurKey() const;
+  // Progress steps of the running category (keys reported with the step
+  // flag since its SCAN_CATEGORY); counted here on the worker, so a window
+  // reads it from a timer instead of receiving a message per key.
+  [[nodiscard]] std::int64_t StepCount() const { return fStepCount.load(std::memory_order_relaxed); }
   [[nodiscard]] TScanType CurType() const { return fCurType; }
   [[nodiscard]] TMessageTarget* ParWin() const { return fParWin; }
   void SetParWin(TMessageTarget* target) { fParWin = target; }
@@ -158,6 +165,8 @@ class TRegScanner {
   TScanLevel fScanLevel = slNormal;
   TResultData fData;
   std::wstring fCurKey;
+  mutable std::mutex fCurKeyLock;
+  std::atomic<std::int64_t> fStepCount{0};
   std::atomic<std::int64_t> fKeyCount{0};
   TScanType fCurType = _None;
   std::atomic<TJobStatus> fStatus{SStop};

@@ -78,6 +78,12 @@ std::wstring GetCurKey() {
   return s == nullptr ? std::wstring() : s->CurKey();
 }
 
+std::int32_t GetScanProgress() {
+  const TRegScanner* s = Scanner();
+  if (s == nullptr) return 0;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(s->StepCount(), 0, INT32_MAX));
+}
+
 void GetCurData(TResultData* record) {
   const TRegScanner* s = Scanner();
   if (record == nullptr || s == nullptr) return;

@@ -22,6 +22,9 @@ void StopScan();
 TJobStatus GetScanStatus();
 std::int32_t GetKeyCount();
 std::wstring GetCurKey();
+// Progress steps of the running category, counted on the worker; 0 when
+// there is no scanner.
+std::int32_t GetScanProgress();
 // Copies the current finding; `Checked` starts as `SafeToFix`.
 void GetCurData(TResultData* record);
 // The scanner instance, or nullptr before the first SetupScanner.

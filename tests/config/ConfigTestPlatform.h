@@ -77,6 +77,8 @@ class LocaleSystem final : public platform::SystemApi {
   wchar_t ThousandSeparator() override { return inner_->ThousandSeparator(); }
   bool IsDoubleByteLocale() override { return inner_->IsDoubleByteLocale(); }
   std::uint16_t UserUiLanguage() override { return uiLanguage; }
+  std::wstring ShortDateText(const platform::LocalDateTime&) override { return {}; }
+  std::wstring LongTimeText(const platform::LocalDateTime&) override { return {}; }
 
  private:
   std::shared_ptr<platform::SystemApi> inner_;

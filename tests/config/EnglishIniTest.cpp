@@ -1,7 +1,8 @@
 // Languages/English.ini must hold every text the program looks up. The
 // test reads the program's sources for lookups written as
 //   LangLookup(L"section", L"key", L"English default")
-// (three wide string literals, any spacing and line breaks between them)
+// (three wide string literals, any spacing and line breaks between them;
+// LangLookupFormat with the same three first arguments counts too)
 // and checks the file holds each key with exactly that text.
 #include <gtest/gtest.h>
 
@@ -72,11 +73,13 @@ std::vector<Lookup> LookupsIn(const fs::path& file, const std::string& shown, st
   std::vector<Lookup> found;
   for (std::size_t at = s.find("LangLookup"); at != std::string::npos; at = s.find("LangLookup", at + 1)) {
     std::size_t i = at + 10;
+    const bool format = s.compare(i, 6, "Format") == 0;
+    if (format) i += 6;
     std::string parts[3];
     bool unsupported = false;
     if (!Expect(s, i, '(') || !ReadLiteral(s, i, parts[0], unsupported) || !Expect(s, i, ',') ||
         !ReadLiteral(s, i, parts[1], unsupported) || !Expect(s, i, ',') || !ReadLiteral(s, i, parts[2], unsupported) ||
-        !Expect(s, i, ')')) {
+        !Expect(s, i, format ? ',' : ')')) {
       continue;
     }
     const std::string where =

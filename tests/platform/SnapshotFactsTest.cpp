@@ -34,6 +34,13 @@ TEST(SnapshotSystemTest, DefaultsAreThoseOfASixtyFourBitWindows10) {
   EXPECT_EQ(system.DecimalSeparator(), L'.');
 }
 
+TEST(SnapshotSystemTest, DatesAndTimesHaveOneFixedFormat) {
+  const SystemSettings settings;
+  SnapshotSystem system(settings);
+  EXPECT_EQ(system.ShortDateText(LocalDateTime{2023, 3, 4, 5, 6, 7}), L"2023-03-04");
+  EXPECT_EQ(system.LongTimeText(LocalDateTime{2023, 3, 4, 5, 6, 7}), L"05:06:07");
+}
+
 TEST(SnapshotSystemTest, SettingsOverrideFoldersAndVariablesFollowThem) {
   SystemSettings settings;
   settings.is64BitWindows = false;

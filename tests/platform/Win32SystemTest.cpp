@@ -93,6 +93,19 @@ TEST(Win32System, AccountsMemoryAndLocale) {
   EXPECT_NE(system.UserUiLanguage(), 0u);
 }
 
+// The user's formats differ by locale; every one writes the year and the
+// minutes of this date and time, and the time of day is not in the date.
+TEST(Win32System, DateAndTimeInTheUsersFormats) {
+  win32::Win32System system;
+  const LocalDateTime time{2023, 3, 14, 18, 47, 5};
+  const std::wstring date = system.ShortDateText(time);
+  const std::wstring clock = system.LongTimeText(time);
+  std::wcout << L"short date " << date << L", long time " << clock << L"\n";
+  EXPECT_TRUE(date.find(L"23") != std::wstring::npos) << ToUtf8(date);
+  EXPECT_TRUE(date.find(L"47") == std::wstring::npos) << ToUtf8(date);
+  EXPECT_TRUE(clock.find(L"47") != std::wstring::npos) << ToUtf8(clock);
+}
+
 TEST(Win32Security, TokenQueriesUnderThisUser) {
   win32::Win32Security security;
   const bool member = security.IsAdministratorsMember();

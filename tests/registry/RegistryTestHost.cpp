@@ -43,6 +43,8 @@ class FactsSystem final : public platform::SystemApi {
   wchar_t ThousandSeparator() override { return inner_->ThousandSeparator(); }
   bool IsDoubleByteLocale() override { return facts_.doubleByteLocale; }
   std::uint16_t UserUiLanguage() override { return inner_->UserUiLanguage(); }
+  std::wstring ShortDateText(const platform::LocalDateTime& time) override { return inner_->ShortDateText(time); }
+  std::wstring LongTimeText(const platform::LocalDateTime& time) override { return inner_->LongTimeText(time); }
 
  private:
   std::shared_ptr<platform::SystemApi> inner_;

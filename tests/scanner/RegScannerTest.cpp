@@ -152,6 +152,28 @@ TEST_F(ScannerTest, ExecuteWhileBusyDoesNothing) {
   EXPECT_EQ(std::count_if(messages.begin(), messages.end(), [](const auto& m) { return m.code == SCAN_STARTED; }), 1);
 }
 
+// The steps of a category are counted on the worker, so a window's timer
+// can read them without a message per key.
+TEST_F(ScannerTest, StepCountCountsStepKeysOfTheRunningCategory) {
+  TRegScanner s;
+  std::vector<std::int64_t> seen;
+  TCategoryBlock block;
+  block.rules = [&](TRegScanner& scanner, const TProfileContext&) {
+    seen.push_back(scanner.StepCount());
+    scanner.ReportKey(L"SOFTWARE\\A", true);
+    scanner.ReportKey(L"SOFTWARE\\A\\shown only", false);
+    scanner.ReportKey(L"SOFTWARE\\B", true);
+    seen.push_back(scanner.StepCount());
+  };
+  s.SetCategoryBlock(_MRU, block);
+  s.SetCategoryBlock(_StartMenu, block);
+  s.AddScanType(_MRU);
+  s.AddScanType(_StartMenu);
+  Scan(s);
+  EXPECT_EQ(seen, (std::vector<std::int64_t>{0, 2, 0, 2}));
+  EXPECT_EQ(s.CurKey(), L"SOFTWARE\\B");
+}
+
 TEST_F(ScannerTest, WithoutAdministratorRightsWholeAdminCategoriesSendNothing) {
   TRegScanner s;
   for (int i = 0; i < kScanTypeCount; ++i) s.AddScanType(static_cast<TScanType>(i));

@@ -45,6 +45,8 @@ class FakeSystem final : public platform::SystemApi {
   wchar_t ThousandSeparator() override { return thousand; }
   bool IsDoubleByteLocale() override { return false; }
   std::uint16_t UserUiLanguage() override { return 0x0409; }
+  std::wstring ShortDateText(const platform::LocalDateTime&) override { return {}; }
+  std::wstring LongTimeText(const platform::LocalDateTime&) override { return {}; }
 };
 
 // Existing paths compare without regard to case. With `redirecting` set
@@ -100,6 +102,7 @@ class FakeProcess final : public platform::ProcessApi {
   bool RunElevated(const std::wstring& parameters) override;
   bool CreateShortcut(const platform::ShortcutDetails& shortcut, const std::wstring& linkPath) override;
   bool RestartWindows() override;
+  bool ShowInRegistryEditor(const std::wstring&, const std::wstring&) override { return false; }
 };
 
 // String values by key path; each view (default, 64-bit) has its own keys.

@@ -42,6 +42,17 @@ bool SnapshotProcess::RestartWindows() {
   return true;
 }
 
+bool SnapshotProcess::ShowInRegistryEditor(const std::wstring& fullPath, const std::wstring& valueName) {
+  std::lock_guard lock(mutex_);
+  editorJumps_.emplace_back(fullPath, valueName);
+  return false;
+}
+
+std::vector<std::pair<std::wstring, std::wstring>> SnapshotProcess::EditorJumps() const {
+  std::lock_guard lock(mutex_);
+  return editorJumps_;
+}
+
 void SnapshotProcess::SetRunHandler(std::function<int(const std::wstring& commandLine)> handler) {
   std::lock_guard lock(mutex_);
   settings_.runHandler = std::move(handler);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ProcessApi.h"
@@ -43,6 +44,8 @@ class SnapshotProcess final : public ProcessApi {
   bool RunElevated(const std::wstring& parameters) override;
   bool CreateShortcut(const ShortcutDetails& shortcut, const std::wstring& linkPath) override;
   bool RestartWindows() override;
+  // There is no registry editor: records the call and gives false.
+  bool ShowInRegistryEditor(const std::wstring& fullPath, const std::wstring& valueName) override;
 
   // Replaces the RunAndWait handler (null: nothing can be started).
   void SetRunHandler(std::function<int(const std::wstring& commandLine)> handler);
@@ -53,6 +56,8 @@ class SnapshotProcess final : public ProcessApi {
   [[nodiscard]] std::vector<std::wstring> ElevatedRuns() const;
   [[nodiscard]] std::vector<ShortcutCall> Shortcuts() const;
   [[nodiscard]] int RestartRequests() const;
+  // Key and value of every ShowInRegistryEditor call.
+  [[nodiscard]] std::vector<std::pair<std::wstring, std::wstring>> EditorJumps() const;
 
  private:
   mutable std::mutex mutex_;
@@ -62,6 +67,7 @@ class SnapshotProcess final : public ProcessApi {
   std::vector<std::wstring> elevatedRuns_;
   std::vector<ShortcutCall> shortcuts_;
   int restarts_ = 0;
+  std::vector<std::pair<std::wstring, std::wstring>> editorJumps_;
 };
 
 }  // namespace kelvara::platform

@@ -1,5 +1,7 @@
 #include "platform/snapshot/SnapshotSystem.h"
 
+#include <cstdio>
+#include <iterator>
 #include <utility>
 
 namespace kelvara::platform {
@@ -197,5 +199,17 @@ wchar_t SnapshotSystem::ThousandSeparator() { return settings_.thousandSeparator
 bool SnapshotSystem::IsDoubleByteLocale() { return settings_.doubleByteLocale; }
 
 std::uint16_t SnapshotSystem::UserUiLanguage() { return settings_.uiLanguage; }
+
+std::wstring SnapshotSystem::ShortDateText(const LocalDateTime& time) {
+  wchar_t text[32];
+  std::swprintf(text, std::size(text), L"%04d-%02d-%02d", time.year, time.month, time.day);
+  return text;
+}
+
+std::wstring SnapshotSystem::LongTimeText(const LocalDateTime& time) {
+  wchar_t text[32];
+  std::swprintf(text, std::size(text), L"%02d:%02d:%02d", time.hour, time.minute, time.second);
+  return text;
+}
 
 }  // namespace kelvara::platform

@@ -53,6 +53,9 @@ class SnapshotSystem final : public SystemApi {
   wchar_t ThousandSeparator() override;
   bool IsDoubleByteLocale() override;
   std::uint16_t UserUiLanguage() override;
+  // The examined machine's locale is unknown: "yyyy-mm-dd" and "hh:nn:ss".
+  std::wstring ShortDateText(const LocalDateTime& time) override;
+  std::wstring LongTimeText(const LocalDateTime& time) override;
 
  private:
   SystemSettings settings_;

@@ -13,6 +13,10 @@ class Win32Process final : public ProcessApi {
   bool RunElevated(const std::wstring& parameters) override;
   bool CreateShortcut(const ShortcutDetails& shortcut, const std::wstring& linkPath) override;
   bool RestartWindows() override;
+  // Drives the editor's window from the keyboard: the tree collapsed to its
+  // top, each level of the path typed and expanded, then the value typed
+  // into the list.
+  bool ShowInRegistryEditor(const std::wstring& fullPath, const std::wstring& valueName) override;
 };
 
 }  // namespace kelvara::platform::win32

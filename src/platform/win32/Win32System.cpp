@@ -6,6 +6,7 @@
 #include <sddl.h>
 #include <shlobj.h>
 
+#include <iterator>
 #include <vector>
 
 #include "platform/win32/Win32Function.h"
@@ -159,5 +160,35 @@ wchar_t Win32System::ThousandSeparator() { return LocaleChar(LOCALE_STHOUSAND, L
 bool Win32System::IsDoubleByteLocale() { return ::GetSystemMetrics(SM_DBCSENABLED) != 0; }
 
 std::uint16_t Win32System::UserUiLanguage() { return ::GetUserDefaultUILanguage(); }
+
+namespace {
+
+SYSTEMTIME ToSystemTime(const LocalDateTime& time) {
+  SYSTEMTIME st{};
+  st.wYear = static_cast<WORD>(time.year);
+  st.wMonth = static_cast<WORD>(time.month);
+  st.wDay = static_cast<WORD>(time.day);
+  st.wHour = static_cast<WORD>(time.hour);
+  st.wMinute = static_cast<WORD>(time.minute);
+  st.wSecond = static_cast<WORD>(time.second);
+  return st;
+}
+
+}  // namespace
+
+std::wstring Win32System::ShortDateText(const LocalDateTime& time) {
+  const SYSTEMTIME st = ToSystemTime(time);
+  wchar_t text[128] = {};
+  const int n = ::GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, text,
+                                  static_cast<int>(std::size(text)), nullptr);
+  return n > 0 ? std::wstring(text) : std::wstring();
+}
+
+std::wstring Win32System::LongTimeText(const LocalDateTime& time) {
+  const SYSTEMTIME st = ToSystemTime(time);
+  wchar_t text[128] = {};
+  const int n = ::GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &st, nullptr, text, static_cast<int>(std::size(text)));
+  return n > 0 ? std::wstring(text) : std::wstring();
+}
 
 }  // namespace kelvara::platform::win32

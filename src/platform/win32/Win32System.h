@@ -22,6 +22,8 @@ class Win32System final : public SystemApi {
   wchar_t ThousandSeparator() override;
   bool IsDoubleByteLocale() override;
   std::uint16_t UserUiLanguage() override;
+  std::wstring ShortDateText(const LocalDateTime& time) override;
+  std::wstring LongTimeText(const LocalDateTime& time) override;
 };
 
 }  // namespace kelvara::platform::win32
