@@ -36,5 +36,8 @@ namespace kelvara {
 // a failed write leaves an older file of that name intact.
 bool ExportRegKey(platform::HKey root, const std::wstring& keyPath, const std::vector<std::wstring>* valueNames,
                   bool append, const std::wstring& fileName, std::wstring* error = nullptr);
+// Adds the values of a root key itself ("[HKEY_LOCAL_MACHINE]" and its
+// value lines) to the export in progress; nothing when it has none.
+void ExportRootValues(platform::HKey root);
 
 }  // namespace kelvara
