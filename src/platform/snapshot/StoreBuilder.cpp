@@ -65,7 +65,6 @@ KeyNode& StoreBuilder::Child(KeyNode& parent, std::u16string_view name) {
   if (!inOrder && indexed == indexes_.end()) {
     // The first sub-key out of order: index the ones there are.
     NameIndex index;
-    index.reserve(count * 2 + 1);
     for (std::size_t i = 0; i < count; ++i) index.emplace(IndexKey(parent.ChildAt(i).Name()), &parent.ChildAt(i));
     indexed = indexes_.emplace(&parent, IndexedParent{&parent, std::move(index)}).first;
   }

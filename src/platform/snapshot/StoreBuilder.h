@@ -10,8 +10,8 @@
 // nodes it returns. Keep the nodes of the current path and descend from
 // the deepest one that still applies: a depth-first source then costs one
 // look-up per key. Sub-keys may arrive in any order: a parent whose
-// sub-keys come out of order gets a hash index for the rest of the fill,
-// so filling stays linear in the number of keys. Finish (called by
+// sub-keys come out of order gets an index by name for the rest of the
+// fill, so no order makes filling quadratic. Finish (called by
 // AdoptTrees) sorts those parents once.
 //
 // Out of memory: every allocation of the fill may throw std::bad_alloc,
@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,7 +60,7 @@ class StoreBuilder {
 
  private:
   // Upper-cased names of one parent's sub-keys.
-  using NameIndex = std::unordered_map<std::u16string, KeyNode*>;
+  using NameIndex = std::map<std::u16string, KeyNode*, std::less<>>;
   struct IndexedParent {
     KeyNode* node;
     NameIndex names;
