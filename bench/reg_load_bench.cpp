@@ -5,13 +5,15 @@
 //       writes a synthetic export of at least N MB (default 100) of UTF-16
 //       text shaped like a Windows export (class registrations, wrapped
 //       hex data, user keys), loads it and prints MB/s and the peak memory
-//       of the load relative to the file size.
+//       of the load relative to the file size; then loads 40,000 sibling
+//       keys in sorted and in reverse order and prints both times.
 //   reg_load_bench --load FILE [--save OUT]
 //       loads FILE (exit 1 with the error when it does not load) and saves
 //       the store back as one export when asked.
 //
 // Memory is the process's resident set from /proc/self/status; build with
 // the linux-release preset for meaningful numbers.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -169,6 +171,39 @@ int Load(const std::wstring& file, const std::wstring& saveTo) {
   return 0;
 }
 
+// Loads 40,000 sibling keys listed in sorted and in reverse order: the
+// load stays linear whatever the order, so the two take about as long.
+int SiblingOrder() {
+  const std::wstring folder = platform::HostFiles().TempFolder();
+  double seconds[2] = {0, 0};
+  for (int reverse = 0; reverse < 2; ++reverse) {
+    std::wstring text = L"Windows Registry Editor Version 5.00\r\n";
+    for (unsigned i = 0; i < 40000; ++i) {
+      const unsigned n = reverse != 0 ? 39999 - i : i;
+      text += L"\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Siblings\\Key" + Padded(n) + L"]\r\n";
+    }
+    const std::wstring file = folder + L"/kelvara-reg-load-siblings.reg";
+    platform::HostFileError error;
+    if (!platform::HostFiles().WriteFileAtomic(file, EncodeText(text, TextEncoding::Utf16LeBom), error)) {
+      std::fprintf(stderr, "%s\n", ToUtf8(error.message).c_str());
+      return 1;
+    }
+    InstallFreshStore();
+    std::wstring failure;
+    const bench::Stopwatch stopwatch;
+    const bool loaded = LoadRegistrySnapshot({file}, failure);
+    seconds[reverse] = stopwatch.Seconds();
+    platform::HostFiles().ForceDeleteFile(file);
+    if (!loaded) {
+      std::fprintf(stderr, "%s\n", ToUtf8(failure).c_str());
+      return 1;
+    }
+  }
+  std::printf("40000 siblings: sorted %.3f s, reverse order %.3f s = %.2f x\n", seconds[0], seconds[1],
+              seconds[1] / std::max(seconds[0], 1e-9));
+  return 0;
+}
+
 int Benchmark(std::size_t megabytes, const std::wstring& keep) {
   InstallFreshStore();
   const std::wstring file = keep.empty() ? platform::HostFiles().TempFolder() + L"/kelvara-reg-load-bench.reg" : keep;
@@ -197,7 +232,7 @@ int Benchmark(std::size_t megabytes, const std::wstring& keep) {
   std::printf("file %.1f MB UTF-16, loaded in %.2f s: %.1f MB/s\n", fileMb, seconds, fileMb / seconds);
   std::printf("peak memory of the load %.1f MB = %.2f x the file; store afterwards %.1f MB = %.2f x\n", peakMb,
               peakMb / fileMb, storeMb, storeMb / fileMb);
-  return 0;
+  return SiblingOrder();
 }
 
 }  // namespace

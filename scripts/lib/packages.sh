@@ -11,6 +11,7 @@ kelvara_packages=(
   fonts-wine imagemagick
   libcurl4-openssl-dev
   clang-14 libclang-rt-14-dev
+  time
 )
 
 # Runs apt-get as root: directly, or through sudo for a normal user.

@@ -160,7 +160,7 @@ int RunCli(const std::vector<std::wstring>& argv) {
     Print(stderr, L"kelvara-cli: " + error + L"\n");
     return installed;
   }
-  if (!source.warning.empty()) Print(stderr, L"kelvara-cli: warning: " + source.warning + L"\n");
+  for (const std::wstring& warning : source.warnings) Print(stderr, L"kelvara-cli: warning: " + warning + L"\n");
   LoadEnglish();
   int code = kExitDone;
   switch (args.command) {

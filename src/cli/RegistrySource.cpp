@@ -1,6 +1,7 @@
 #include "cli/RegistrySource.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <vector>
@@ -8,8 +9,7 @@
 #include "platform/Platform.h"
 #include "platform/Text.h"
 #include "platform/snapshot/SnapshotPlatform.h"
-#include "registry/RegFileParser.h"
-#include "registry/RegImport.h"
+#include "platform/snapshot/StoreBuilder.h"
 #include "registry/RegSnapshot.h"
 #include "scanner/UserProfiles.h"
 #include "sysutil/AdminFlag.h"
@@ -24,63 +24,72 @@ namespace {
 const wchar_t kProfileList[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\";
 const wchar_t kCurrentVersion[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
 
-// What the exports tell about the machine before it is built: its user
-// profiles, whether it is 64-bit and its version.
-class FactsSink final : public RegFileSink {
- public:
-  void BeginKey(std::size_t, platform::HKey root, std::wstring_view path) override {
-    section_ = Section::Other;
-    if (root == platform::kHkeyUsers) {
-      const std::wstring_view hive = path.substr(0, path.find(L'\\'));
-      if (StartsWithText(hive, L"S-1-5-21-") && !EndsWithText(hive, L"_Classes") &&
-          (loadedSids.empty() || !SameText(loadedSids.back(), hive))) {
-        bool known = false;
-        for (const auto& sid : loadedSids) known = known || SameText(sid, hive);
-        if (!known) loadedSids.emplace_back(hive);
-      }
-    }
-    if (root != platform::kHkeyLocalMachine) return;
-    if (SameText(path, L"SOFTWARE\\Wow6432Node")) hasWow6432Node = true;
-    if (SameText(path, kCurrentVersion)) section_ = Section::Version;
-    const std::wstring_view list = kProfileList;
-    if (StartsWithText(path, list) && path.find(L'\\', list.size()) == std::wstring_view::npos) {
-      section_ = Section::Profile;
-      profileSid_ = std::wstring(path.substr(list.size()));
-    }
-  }
-  void DeleteKey(std::size_t, platform::HKey, std::wstring_view) override { section_ = Section::Other; }
-  void SetValue(std::size_t, std::wstring_view name, std::uint32_t type, std::span<const std::uint8_t> data) override {
-    if (section_ == Section::Profile && SameText(name, L"ProfileImagePath") &&
-        (type == platform::kRegSz || type == platform::kRegExpandSz)) {
-      std::wstring text = FromUtf16LeBytes(data.data(), data.size());
-      if (const auto nul = text.find(L'\0'); nul != std::wstring::npos) text.resize(nul);
-      profiles[profileSid_] = text;
-    } else if (section_ == Section::Version && type == platform::kRegDword && data.size() == 4) {
-      const unsigned v = data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<unsigned>(data[3]) << 24);
-      if (SameText(name, L"CurrentMajorVersionNumber")) major = v;
-      if (SameText(name, L"CurrentMinorVersionNumber")) minor = v;
-    } else if (section_ == Section::Version && SameText(name, L"CurrentBuildNumber") && type == platform::kRegSz) {
-      std::wstring text = FromUtf16LeBytes(data.data(), data.size());
-      unsigned b = 0;
-      for (wchar_t c : text) {
-        if (c < L'0' || c > L'9') break;
-        b = b * 10 + static_cast<unsigned>(c - L'0');
-      }
-      build = b;
-    }
-  }
-  void DeleteValue(std::size_t, std::wstring_view) override {}
-
-  std::vector<std::wstring> loadedSids;
+// What the exports tell about the machine, read from the trees built
+// before they become the store: its user profiles, whether it is 64-bit
+// and its version.
+struct MachineFacts {
+  std::vector<std::wstring> loadedSids;                     // in the order of the files
   std::map<std::wstring, std::wstring, TextLess> profiles;  // SID -> ProfileImagePath
   bool hasWow6432Node = false;
   std::optional<unsigned> major, minor, build;
-
- private:
-  enum class Section { Other, Profile, Version };
-  Section section_ = Section::Other;
-  std::wstring profileSid_;
 };
+
+const platform::KeyNode* FindKey(platform::StoreBuilder& built, platform::KeyBase base,
+                                 std::initializer_list<std::u16string_view> parts) {
+  const platform::KeyNode* node = &built.Root(base);
+  for (const std::u16string_view part : parts) {
+    if ((node = built.FindChild(*node, part)) == nullptr) return nullptr;
+  }
+  return node;
+}
+
+std::optional<std::wstring> TextValue(const platform::KeyNode& key, std::u16string_view name) {
+  const platform::ValueEntry* value = key.FindValue(name);
+  if (value == nullptr || (value->Type() != platform::kRegSz && value->Type() != platform::kRegExpandSz)) {
+    return std::nullopt;
+  }
+  std::wstring text = FromUtf16LeBytes(value->Data(), value->Size());
+  if (const auto nul = text.find(L'\0'); nul != std::wstring::npos) text.resize(nul);
+  return text;
+}
+
+std::optional<unsigned> DwordValue(const platform::KeyNode& key, std::u16string_view name) {
+  const platform::ValueEntry* value = key.FindValue(name);
+  if (value == nullptr || value->Type() != platform::kRegDword || value->Size() != 4) return std::nullopt;
+  const std::uint8_t* d = value->Data();
+  return d[0] | (d[1] << 8) | (d[2] << 16) | (static_cast<unsigned>(d[3]) << 24);
+}
+
+MachineFacts ReadMachineFacts(RegSnapshotReader& reader) {
+  MachineFacts facts;
+  for (const std::wstring& hive : reader.UserHives()) {
+    if (StartsWithText(hive, L"S-1-5-21-") && !EndsWithText(hive, L"_Classes")) facts.loadedSids.push_back(hive);
+  }
+  platform::StoreBuilder& built = reader.Built();
+  using platform::KeyBase;
+  facts.hasWow6432Node = FindKey(built, KeyBase::Machine, {u"SOFTWARE", u"Wow6432Node"}) != nullptr;
+  if (const platform::KeyNode* list = FindKey(
+          built, KeyBase::Machine, {u"SOFTWARE", u"Microsoft", u"Windows NT", u"CurrentVersion", u"ProfileList"})) {
+    for (std::size_t i = 0; i < list->ChildCount(); ++i) {
+      const platform::KeyNode& profile = list->ChildAt(i);
+      if (auto path = TextValue(profile, u"ProfileImagePath")) facts.profiles[FromUtf16(profile.Name())] = *path;
+    }
+  }
+  if (const platform::KeyNode* version =
+          FindKey(built, KeyBase::Machine, {u"SOFTWARE", u"Microsoft", u"Windows NT", u"CurrentVersion"})) {
+    facts.major = DwordValue(*version, u"CurrentMajorVersionNumber");
+    facts.minor = DwordValue(*version, u"CurrentMinorVersionNumber");
+    if (auto text = TextValue(*version, u"CurrentBuildNumber")) {
+      unsigned b = 0;
+      for (const wchar_t c : *text) {
+        if (c < L'0' || c > L'9') break;
+        b = b * 10 + static_cast<unsigned>(c - L'0');
+      }
+      facts.build = b;
+    }
+  }
+  return facts;
+}
 
 std::wstring LastFolder(const std::wstring& path) {
   std::wstring p = path;
@@ -134,16 +143,11 @@ int InstallRegistrySource(const CliArguments& args, RegistrySource& source, std:
       return 2;
     }
   }
-  FactsSink facts;
-  for (const auto& file : args.registryFiles) {
-    std::vector<std::uint8_t> bytes;
-    if (!ReadRegFileBytes(file, bytes, error)) return 3;
-    RegSyntaxError syntax;
-    if (!ParseRegFile(bytes, facts, syntax)) {
-      error = file + L", line " + std::to_wstring(syntax.line) + L": " + syntax.what;
-      return 3;
-    }
-  }
+  // One pass over each export builds the machine, and tells whose it is.
+  RegSnapshotReader reader;
+  if (!reader.Read(args.registryFiles, error)) return 3;
+  source.warnings = reader.Warnings();
+  const MachineFacts facts = ReadMachineFacts(reader);
 
   platform::SnapshotSettings settings;
   const bool x64 = args.x64.value_or(facts.hasWow6432Node);
@@ -182,12 +186,12 @@ int InstallRegistrySource(const CliArguments& args, RegistrySource& source, std:
   settings.security.elevated = !args.noAdmin;
   source.store = settings.store;
   platform::Install(platform::MakeSnapshotPlatform(std::move(settings)));
-  if (!LoadRegistrySnapshot(args.registryFiles, error)) return 3;
+  if (!reader.Install(*source.store, error)) return 3;
   InitSystemUtilities();
   SetIsAdmin(!args.noAdmin);
   LoadUserList();
   if (args.command != Command::Restore && !platform::Files().PathExists(L"C:\\Windows\\")) {
-    source.warning = L"drive C: has no Windows folder; is --drive C= the examined system's drive?";
+    source.warnings.push_back(L"drive C: has no Windows folder; is --drive C= the examined system's drive?");
   }
   return 0;
 }

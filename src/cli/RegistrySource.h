@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/CliArguments.h"
 
@@ -19,7 +20,7 @@ struct RegistrySource {
   std::shared_ptr<platform::RegistryStore> store;  // the snapshot's, else null
   std::wstring userSid;                            // the running user's profile in the snapshot
   std::wstring hostAppData;                        // the host's application-data folder
-  std::wstring warning;                            // about the source, shown before the results
+  std::vector<std::wstring> warnings;              // about the exports, naming file and line
 };
 
 // Installs the platform for `args`, reads the system facts, the

@@ -3,7 +3,9 @@
 // program runs on (Windows paths on Windows, host paths on Linux).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,14 @@ struct HostFileError {
   std::wstring message;
 };
 
+// A file opened for reading piece by piece.
+class HostFileReader {
+ public:
+  virtual ~HostFileReader() = default;
+  // Appends up to `count` bytes to `out`; `got` is 0 at the end.
+  virtual bool Read(std::vector<std::uint8_t>& out, std::size_t count, std::size_t& got, HostFileError& error) = 0;
+};
+
 class HostFilesApi {
  public:
   virtual ~HostFilesApi() = default;
@@ -32,6 +42,11 @@ class HostFilesApi {
   virtual bool FolderExists(const std::wstring& path) = 0;
   // Reads the whole file; false when it cannot be opened or read.
   virtual bool ReadFile(const std::wstring& path, std::vector<std::uint8_t>& bytes, HostFileError& error) = 0;
+  // Opens a regular file of at most `sizeLimit` bytes for reading piece by
+  // piece; null with the reason for anything else (a folder, a device, a
+  // pipe, a larger file). This version reads the whole file at once.
+  virtual std::unique_ptr<HostFileReader> OpenForReading(const std::wstring& path, std::uint64_t sizeLimit,
+                                                         HostFileError& error);
   // Writes to a temporary file beside `path`, flushes it to the disk and
   // renames it over `path`: the old file stays intact on any failure.
   virtual bool WriteFileAtomic(const std::wstring& path, const std::vector<std::uint8_t>& bytes,

@@ -122,17 +122,40 @@ bool TNefoRegistry::KeyExists(const std::wstring& key) {
 }
 
 bool TNefoRegistry::DeleteTree(HKey base, const std::wstring& subKey) {
-  if (UniqueKey doomed = OpenTemp(base, subKey, FAccess)) {
+  // Depth first without recursion, so no depth of tree exhausts the
+  // stack. Each level holds its open key and the number of its sub-keys
+  // not yet deleted, taken from the last index down so that the indexes
+  // of the rest stay valid.
+  struct Level {
+    HKey base;
+    std::wstring name;
+    UniqueKey key;
+    std::uint32_t left;
+  };
+  auto open = [this](HKey parent, std::wstring name) {
+    UniqueKey key = OpenTemp(parent, name, FAccess);
+    Level level{parent, std::move(name), std::move(key), 0};
     platform::RegKeyStats stats;
-    if (Api().QueryInfoKey(doomed.get(), stats) == 0) {
-      // From the last index down, so the indexes of the rest stay valid.
-      for (std::uint32_t i = stats.subKeys; i-- > 0;) {
-        std::wstring name;
-        if (Api().EnumKey(doomed.get(), i, name) == 0) DeleteTree(doomed.get(), name);
+    if (level.key && Api().QueryInfoKey(level.key.get(), stats) == 0) level.left = stats.subKeys;
+    return level;
+  };
+  std::vector<Level> levels;
+  levels.push_back(open(base, subKey));
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.left > 0) {
+      --level.left;
+      std::wstring name;
+      if (Api().EnumKey(level.key.get(), level.left, name) == 0) {
+        const HKey parent = level.key.get();
+        levels.push_back(open(parent, std::move(name)));
       }
+      continue;
     }
+    level.key.reset();
+    FLastError = Api().DeleteKey(level.base, level.name, ViewBits());
+    levels.pop_back();
   }
-  FLastError = Api().DeleteKey(base, subKey, ViewBits());
   return FLastError == 0;
 }
 

@@ -92,8 +92,10 @@ std::optional<std::wstring> ValueData(TNefoRegistry& reg, const std::wstring& na
   return HexForm(platform::kRegSz, data);
 }
 
-void AddKey(TNefoRegistry& reg, HKey root, const std::wstring& keyPath, const std::vector<std::wstring>* valueNames,
-            ExportText& out) {
+// Writes one key and its values; the names of its sub-keys when no value
+// list is given.
+std::vector<std::wstring> AddOneKey(TNefoRegistry& reg, HKey root, const std::wstring& keyPath,
+                                    const std::vector<std::wstring>* valueNames, ExportText& out) {
   out.Line(L"");
   out.Line(L"[" + RootKeyLongName(root) + L"\\" + keyPath + L"]");
   reg.SetAccess(GetRegAccess(keyPath, true, true));
@@ -109,7 +111,33 @@ void AddKey(TNefoRegistry& reg, HKey root, const std::wstring& keyPath, const st
     }
     reg.CloseKey();
   }
-  for (const std::wstring& name : subKeys) AddKey(reg, root, keyPath + L"\\" + name, nullptr, out);
+  return subKeys;
+}
+
+// Depth first, a key before its sub-keys, without recursion: one path
+// buffer serves every level, and each level keeps only its sub-key names
+// while it is walked, so a deep tree costs no copy of its path per level.
+void AddTree(TNefoRegistry& reg, HKey root, std::wstring& path, const std::vector<std::wstring>* valueNames,
+             ExportText& out) {
+  struct Level {
+    std::vector<std::wstring> subKeys;
+    std::size_t next;
+    std::size_t pathLength;
+  };
+  std::vector<Level> levels;
+  levels.push_back({AddOneKey(reg, root, path, valueNames, out), 0, path.size()});
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next == level.subKeys.size()) {
+      levels.pop_back();
+      continue;
+    }
+    path.resize(level.pathLength);
+    path += L'\\';
+    path += level.subKeys[level.next++];
+    std::vector<std::wstring> subKeys = AddOneKey(reg, root, path, nullptr, out);
+    levels.push_back({std::move(subKeys), 0, path.size()});
+  }
 }
 
 bool SaveAndEnd(const std::wstring& fileName, std::wstring* error) {
@@ -144,8 +172,25 @@ bool ExportRegKey(HKey root, const std::wstring& keyPath, const std::vector<std:
   if (!accumulator) accumulator.emplace();
   TNefoRegistry reg;
   reg.SetRootKey(root);
-  AddKey(reg, root, key, valueNames, *accumulator);
+  AddTree(reg, root, key, valueNames, *accumulator);
   return append || SaveAndEnd(fileName, error);
+}
+
+bool ExportRootValues(HKey root) {
+  TNefoRegistry reg(GetRegAccess(L"", true, true));
+  reg.SetRootKey(root);
+  std::vector<std::wstring> names;
+  if (!reg.OpenKeyReadOnly(L"")) return false;
+  reg.GetValueNames(names);
+  if (names.empty()) return false;
+  std::optional<ExportText>& accumulator = Accumulator();
+  if (!accumulator) accumulator.emplace();
+  accumulator->Line(L"");
+  accumulator->Line(L"[" + RootKeyLongName(root) + L"]");
+  for (const std::wstring& name : names) {
+    if (const auto data = ValueData(reg, name)) accumulator->Line((name.empty() ? L"@" : Quoted(name)) + L"=" + *data);
+  }
+  return true;
 }
 
 }  // namespace kelvara

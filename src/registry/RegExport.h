@@ -36,6 +36,10 @@ namespace kelvara {
 // a failed write leaves an older file of that name intact.
 bool ExportRegKey(platform::HKey root, const std::wstring& keyPath, const std::vector<std::wstring>* valueNames,
                   bool append, const std::wstring& fileName, std::wstring* error = nullptr);
+// Adds the values of a root key itself ("[HKEY_LOCAL_MACHINE]" and its
+// value lines) to the export in progress; false, adding nothing, when it
+// has none.
+bool ExportRootValues(platform::HKey root);
 
 // Writes an export without keys, the header line alone, in place of
 // `fileName` (atomically, as above): what an export of nothing holds, so

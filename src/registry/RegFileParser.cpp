@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::wstring_view kHeader5 = L"Windows Registry Editor Version 5.00";
 constexpr std::wstring_view kHeader4 = L"REGEDIT4";
+constexpr std::size_t kMaxKeyDepth = 512;
+constexpr std::size_t kMaxKeyNameLength = 255;
 
 struct RootEntry {
   std::wstring_view name;
@@ -42,6 +44,27 @@ int HexDigit(wchar_t c) {
   if (c >= L'a' && c <= L'f') return c - L'a' + 10;
   if (c >= L'A' && c <= L'F') return c - L'A' + 10;
   return -1;
+}
+
+// `text` as UTF-16LE bytes with a terminating NUL, into a reused buffer.
+void AppendUtf16Le(std::wstring_view text, std::vector<std::uint8_t>& out) {
+  out.clear();
+  out.reserve((text.size() + 1) * 2);
+  auto unit = [&out](std::uint32_t u) {
+    out.push_back(static_cast<std::uint8_t>(u & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(u >> 8));
+  };
+  for (const wchar_t wc : text) {
+    auto cp = static_cast<std::uint32_t>(wc);
+    if (cp > 0xFFFF && cp <= 0x10FFFF) {
+      cp -= 0x10000;
+      unit(0xD800 + (cp >> 10));
+      unit(0xDC00 + (cp & 0x3FF));
+    } else {
+      unit(cp);
+    }
+  }
+  unit(0);
 }
 
 // A short quotation of offending text for a message.
@@ -157,6 +180,7 @@ class Parser {
         (path.front() == L'\\' || path.back() == L'\\' || path.find(L"\\\\") != std::wstring_view::npos)) {
       return Fail(L"the key path has an empty part: " + Quote(full));
     }
+    if (!CheckKeyLimits(path)) return false;
     if (deletion) {
       if (path.empty()) return Fail(L"a root key cannot be deleted: " + Quote(full));
       keyState_ = KeyState::Deleted;
@@ -164,6 +188,23 @@ class Parser {
     } else {
       keyState_ = KeyState::Open;
       sink_.BeginKey(line_, root, path);
+    }
+    return true;
+  }
+
+  // Windows keeps keys at most 512 levels deep with names of at most 255
+  // characters; anything beyond cannot come from a registry.
+  bool CheckKeyLimits(std::wstring_view path) {
+    std::size_t levels = 0;
+    std::size_t start = 0;
+    while (start < path.size()) {
+      std::size_t end = path.find(L'\\', start);
+      if (end == std::wstring_view::npos) end = path.size();
+      if (end - start > kMaxKeyNameLength) {
+        return Fail(L"a key name is longer than 255 characters: " + Quote(path.substr(start, end - start)));
+      }
+      if (++levels > kMaxKeyDepth) return Fail(L"the key is deeper than 512 levels");
+      start = end + 1;
     }
     return true;
   }
@@ -241,8 +282,8 @@ class Parser {
     if (!ReadQuoted(c, text_)) return Fail(L"the string has no closing quote");
     if (!c.OnlyTrailer()) return Fail(L"unexpected text after the value data: " + Quote(c.Rest()));
     if (keyState_ == KeyState::Open) {
-      const std::vector<std::uint8_t> data = ToUtf16LeBytes(text_, true);
-      sink_.SetValue(valueLine_, name_, platform::kRegSz, data);
+      AppendUtf16Le(text_, data_);
+      sink_.SetValue(valueLine_, name_, platform::kRegSz, data_);
     }
     return true;
   }
@@ -280,8 +321,7 @@ class Parser {
       }
       const std::size_t start = c.at;
       std::uint64_t byte = 0;
-      const std::size_t digits = c.HexNumber(byte, 2);
-      if (digits == 0 || digits > 2) {
+      if (c.HexNumber(byte, 2) != 2) {
         return Fail(L"hex data must be bytes of two hexadecimal digits separated by \",\": " +
                     Quote(c.text.substr(start)));
       }
@@ -289,6 +329,8 @@ class Parser {
       c.SkipBlanks();
       if (c.Peek() == L',') {
         ++c.at;
+        // A "," needs a byte after it, here or on a line continued by "\".
+        if (c.OnlyTrailer()) return Fail(L"hex data ends with \",\": " + Quote(c.text.substr(start)));
       } else if (!c.AtEnd() && c.Peek() != L'\\' && c.Peek() != L';') {
         return Fail(L"hex data must be bytes of two hexadecimal digits separated by \",\": " +
                     Quote(c.text.substr(start)));
@@ -299,6 +341,11 @@ class Parser {
   bool EndHexValue() {
     continuing_ = false;
     if (keyState_ != KeyState::Open) return true;
+    if (hexType_ == platform::kRegQword && data_.size() != 8) {
+      // The registry editor accepts it, so the value is kept as it is.
+      sink_.Warning(valueLine_, L"the QWORD value " + (name_.empty() ? std::wstring(L"@") : Quote(name_)) + L" holds " +
+                                    Widen(std::to_string(data_.size())) + L" bytes instead of 8");
+    }
     const bool ansiText =
         hexType_ == platform::kRegSz || hexType_ == platform::kRegExpandSz || hexType_ == platform::kRegMultiSz;
     if (regedit4_ && ansiText) {
@@ -326,12 +373,17 @@ class Parser {
 
 }  // namespace
 
-bool ParseRegFile(std::span<const std::uint8_t> bytes, RegFileSink& sink, RegSyntaxError& error) {
+bool ParseRegSource(RegByteSource& source, RegFileSink& sink, RegSyntaxError& error) {
   error = RegSyntaxError{};
-  RegTextLines lines(bytes, DetectRegFileLayout(bytes));
+  RegTextLines lines(source);
+  auto textFault = [&lines, &error] {
+    error = {lines.FaultLine(), lines.Fault()};
+    return false;
+  };
   Parser parser(sink, error);
   std::wstring_view line;
   if (!lines.Next(line)) {
+    if (lines.Failed()) return textFault();
     error = {1, L"the file is empty"};
     return false;
   }
@@ -342,7 +394,13 @@ bool ParseRegFile(std::span<const std::uint8_t> bytes, RegFileSink& sink, RegSyn
   while (lines.Next(line)) {
     if (!parser.Line(line, lines.LineNumber())) return false;
   }
+  if (lines.Failed()) return textFault();
   return parser.Finish();
+}
+
+bool ParseRegFile(std::span<const std::uint8_t> bytes, RegFileSink& sink, RegSyntaxError& error) {
+  RegMemorySource source(bytes);
+  return ParseRegSource(source, sink, error);
 }
 
 }  // namespace kelvara

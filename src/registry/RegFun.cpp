@@ -27,6 +27,40 @@ class OneShot {
   TNefoRegistry reg_;
 };
 
+// Visits `key` and the keys below it, depth first and a key before its
+// sub-keys, without recursion: one path buffer serves every level and each
+// level keeps only its sub-key names while it is walked, so neither the
+// depth of a tree nor the length of its paths costs a copy per level.
+// `visit(path, subKeys)` fills the names to descend into and returns false
+// to end the walk; WalkTree then returns false.
+template <typename Visit>
+bool WalkTree(const std::wstring& key, Visit visit) {
+  struct Level {
+    std::vector<std::wstring> subKeys;
+    std::size_t next;
+    std::size_t pathLength;
+  };
+  std::wstring path = key;
+  std::vector<Level> levels;
+  std::vector<std::wstring> subKeys;
+  if (!visit(path, subKeys)) return false;
+  levels.push_back({std::move(subKeys), 0, path.size()});
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next == level.subKeys.size()) {
+      levels.pop_back();
+      continue;
+    }
+    path.resize(level.pathLength);
+    if (!path.empty() && path.back() != L'\\') path += L'\\';
+    path += level.subKeys[level.next++];
+    subKeys.clear();
+    if (!visit(path, subKeys)) return false;
+    levels.push_back({std::move(subKeys), 0, path.size()});
+  }
+  return true;
+}
+
 }  // namespace
 
 std::uint32_t GetRegAccess(const std::wstring& key, bool readOnly, bool useView) {
@@ -104,18 +138,19 @@ bool DeleteRegValue(HKey root, const std::wstring& key, const std::wstring& name
 }
 
 int GetRegSubKeyCount(HKey root, const std::wstring& key, bool recursive) {
-  std::vector<std::wstring> names;
-  TRegKeyInfo info;
-  {
-    OneShot reg(root, key, false);
-    if (!reg->OpenKey(key, false)) return 0;
+  int count = 0;
+  WalkTree(key, [&](const std::wstring& path, std::vector<std::wstring>& subKeys) {
+    OneShot reg(root, path, false);
+    if (!reg->OpenKey(path, false)) return true;
+    TRegKeyInfo info;
     reg->GetKeyInfo(info);
-    if (recursive) reg->GetKeyNames(names);
-  }
-  int count = info.NumSubKeys;
-  for (const std::wstring& name : names) {
-    if (!name.empty()) count += GetRegSubKeyCount(root, IncludeKeyDelimiter(key) + name, true);
-  }
+    count += info.NumSubKeys;
+    if (recursive) {
+      reg->GetKeyNames(subKeys);
+      std::erase_if(subKeys, [](const std::wstring& name) { return name.empty(); });
+    }
+    return true;
+  });
   return count;
 }
 
@@ -136,28 +171,27 @@ int GetRegValueCount(HKey root, const std::wstring& key) {
 }
 
 int GetRegTreeValueCount(HKey root, const std::wstring& key) {
-  std::vector<std::wstring> names;
-  TRegKeyInfo info;
-  {
-    OneShot reg(root, key, true);
-    if (!reg->OpenKey(key, false)) return 1;
+  int count = 0;
+  WalkTree(key, [&](const std::wstring& path, std::vector<std::wstring>& subKeys) {
+    OneShot reg(root, path, true);
+    if (!reg->OpenKey(path, false)) {
+      ++count;
+      return true;
+    }
+    TRegKeyInfo info;
     reg->GetKeyInfo(info);
-    reg->GetKeyNames(names);
-  }
-  int count = info.NumValues;
-  for (const std::wstring& name : names) count += GetRegTreeValueCount(root, IncludeKeyDelimiter(key) + name);
+    reg->GetKeyNames(subKeys);
+    count += info.NumValues;
+    return true;
+  });
   return count;
 }
 
 bool IsEmptyRegTree(HKey root, const std::wstring& key) {
-  TRegKeyInfo info;
-  if (!GetRegKeyInfo(root, key, info) || info.NumValues != 0) return false;
-  std::vector<std::wstring> names;
-  if (!GetRegSubKeys(root, key, names, false)) return false;
-  for (const std::wstring& name : names) {
-    if (!IsEmptyRegTree(root, IncludeKeyDelimiter(key) + name)) return false;
-  }
-  return true;
+  return WalkTree(key, [root](const std::wstring& path, std::vector<std::wstring>& subKeys) {
+    TRegKeyInfo info;
+    return GetRegKeyInfo(root, path, info) && info.NumValues == 0 && GetRegSubKeys(root, path, subKeys, false);
+  });
 }
 
 bool IsEmptyRegKey(HKey root, const std::wstring& key) {

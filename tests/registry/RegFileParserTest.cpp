@@ -28,6 +28,7 @@ class RecordingSink final : public RegFileSink {
   void DeleteValue(std::size_t line, std::wstring_view name) override {
     Add(line, L"delete-value " + std::wstring(name));
   }
+  void Warning(std::size_t line, std::wstring_view what) override { Add(line, L"warning " + std::wstring(what)); }
 
  private:
   void Add(std::size_t line, const std::wstring& op) { ops.push_back(std::to_wstring(line) + L" " + op); }
@@ -47,7 +48,7 @@ TEST(RegFileParser, ReadsEveryLineForm) {
       L"  \"n\" = dword:1a ; comment\r\n"
       L"\"h\"=hex:01,  02 ,\\\r\n"
       L"  ff,\\\r\n"
-      L"  0\r\n"
+      L"  00\r\n"
       L"\"e\"=hex(2):\r\n"
       L"\"t\"=HEX(100):ff\r\n"
       L"\"d\"=-\r\n"
@@ -156,6 +157,9 @@ TEST(RegFileParser, NamesTheLineAndTheFault) {
       {L"\"v\"=hex:1,2g", 3, L"bytes of two hexadecimal digits"},
       {L"\"v\"=hex:123", 3, L"bytes of two hexadecimal digits"},
       {L"\"v\"=hex:01,,02", 3, L"bytes of two hexadecimal digits"},
+      {L"\"v\"=hex(b):00,01,00,00,0", 3, L"bytes of two hexadecimal digits"},
+      {L"\"v\"=hex:00,01,", 3, L"hex data ends with \",\""},
+      {L"\"v\"=hex:00,01, ; comment", 3, L"hex data ends with \",\""},
       {L"\"v\"=hex(x):00", 3, L"type of \"hex(N):\""},
       {L"\"v\"=hex(123456789):00", 3, L"type of \"hex(N):\""},
       {L"\"v\"=str:abc", 3, L"unknown kind of value data"},
@@ -174,6 +178,56 @@ TEST(RegFileParser, NamesTheLineAndTheFault) {
     EXPECT_NE(error.what.find(c.what), std::wstring::npos) << ToUtf8(c.body) << " gave " << ToUtf8(error.what);
   }
 
+  // Keys Windows cannot hold: deeper than 512 levels, a name part longer
+  // than 255 characters.
+  std::wstring deep;
+  for (int i = 0; i < 513; ++i) deep += L"\\k";
+  const struct {
+    std::wstring key;
+    bool accepted;
+  } limits[] = {
+      {deep.substr(2 * 1), true},
+      {deep, false},
+      {L"\\" + std::wstring(255, L'n'), true},
+      {L"\\a\\" + std::wstring(256, L'n') + L"\\b", false},
+  };
+  for (const auto& limit : limits) {
+    const std::wstring text = L"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_USERS" + limit.key + L"]\r\n";
+    RecordingSink sink;
+    RegSyntaxError error;
+    EXPECT_EQ(ParseRegFile(EncodeText(text, TextEncoding::Utf16LeBom), sink, error), limit.accepted)
+        << limit.key.size();
+    if (!limit.accepted) {
+      EXPECT_EQ(error.line, 3u);
+      EXPECT_TRUE(error.what.find(L"deeper than 512 levels") != std::wstring::npos ||
+                  error.what.find(L"longer than 255 characters") != std::wstring::npos)
+          << ToUtf8(error.what);
+    }
+  }
+
+  // Text that does not decode is refused, naming its line: half a UTF-16
+  // code unit at the end ("=dword:00" and one byte more), an encoded
+  // surrogate and a truncated sequence in UTF-8.
+  std::vector<std::uint8_t> odd =
+      EncodeText(L"Windows Registry Editor Version 5.00\r\n[HKCU\\A]\r\n\"v\"=dword:00", TextEncoding::Utf16LeBom);
+  odd.push_back('0');
+  const struct {
+    std::vector<std::uint8_t> bytes;
+    std::size_t line;
+    const wchar_t* what;
+  } texts[] = {
+      {odd, 3, L"odd number of bytes"},
+      {Bytes("Windows Registry Editor Version 5.00\r\n[HKCU\\A]\r\n\"v\"=\"\xED\xA0\x80\"\r\n"), 3, L"not valid UTF-8"},
+      {Bytes("Windows Registry Editor Version 5.00\r\n[HKCU\\A]\r\n\r\n\"v\"=\"\xC3\"\r\n"), 4, L"not valid UTF-8"},
+  };
+  for (const auto& t : texts) {
+    RecordingSink sink;
+    RegSyntaxError error;
+    EXPECT_FALSE(ParseRegFile(t.bytes, sink, error)) << ToUtf8(t.what);
+    EXPECT_EQ(error.line, t.line) << ToUtf8(t.what);
+    EXPECT_NE(error.what.find(t.what), std::wstring::npos) << ToUtf8(error.what);
+  }
+
   const struct {
     std::string_view raw;
     const wchar_t* what;
@@ -189,6 +243,18 @@ TEST(RegFileParser, NamesTheLineAndTheFault) {
     EXPECT_FALSE(ParseRegFile(Bytes(f.raw), sink, error)) << f.raw;
     EXPECT_NE(error.what.find(f.what), std::wstring::npos) << f.raw << " gave " << ToUtf8(error.what);
   }
+}
+
+TEST(RegFileParser, WarnsOfAQwordOfOtherThanEightBytes) {
+  const std::wstring text =
+      L"Windows Registry Editor Version "
+      L"5.00\r\n[HKCU\\A]\r\n\"q\"=hex(b):01,02\r\n\"r\"=hex(b):01,00,00,00,00,00,00,00\r\n";
+  RecordingSink sink;
+  RegSyntaxError error;
+  ASSERT_TRUE(ParseRegFile(EncodeText(text, TextEncoding::Utf8), sink, error)) << ToUtf8(error.what);
+  EXPECT_EQ(sink.ops, (std::vector<std::wstring>{L"2 key HKEY_CURRENT_USER|A",
+                                                 L"3 warning the QWORD value \"q\" holds 2 bytes instead of 8",
+                                                 L"3 set q|hex(b):01,02", L"4 set r|hex(b):01,00,00,00,00,00,00,00"}));
 }
 
 }  // namespace

@@ -92,6 +92,63 @@ TEST_F(RegSnapshot, AMalformedFileLoadsNothing) {
   EXPECT_FALSE(RegKeyExists(platform::kHkeyLocalMachine, L"SOFTWARE\\Good"));
 }
 
+TEST_F(RegSnapshot, RefusesWhatIsNoExportAndLoadsNothing) {
+  // Slices of the reader end at line breaks; a fault on the very last
+  // line of a file of many slices still leaves the store as it was.
+  std::wstring big = L"Windows Registry Editor Version 5.00\r\n";
+  for (int i = 0; i < 40000; ++i)
+    big += L"\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Big\\K" + std::to_wstring(i) + L"]\r\n@=\"v\"\r\n";
+  const std::wstring good = Write(L"good.reg", big);
+  const std::wstring badEnd = Write(L"bad-end.reg", big + L"\"last\"=hex:00,");
+  const std::wstring deep = Write(
+      L"deep.reg", L"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_USERS" + [] {
+        std::wstring path;
+        for (int i = 0; i < 600; ++i) path += L"\\d";
+        return path;
+      }() + L"]\r\n");
+  const struct {
+    std::vector<std::wstring> files;
+    std::wstring message;
+  } cases[] = {
+      {{good, badEnd}, badEnd + L", line 120002: hex data ends with \",\""},
+      {{deep}, deep + L", line 3: the key is deeper than 512 levels"},
+      {{good, L"/dev/zero"}, L"\"/dev/zero\": not a regular file"},
+      {{good, L"/tmp"}, L"\"/tmp\": Is a directory"},
+  };
+  for (const auto& c : cases) {
+    std::wstring error;
+    EXPECT_FALSE(LoadRegistrySnapshot(c.files, error)) << ToUtf8(c.message);
+    EXPECT_NE(error.find(c.message), std::wstring::npos) << ToUtf8(error);
+    EXPECT_FALSE(RegKeyExists(platform::kHkeyLocalMachine, L"SOFTWARE\\Big")) << ToUtf8(c.message);
+  }
+  std::wstring error;
+  ASSERT_TRUE(LoadRegistrySnapshot({good}, error)) << ToUtf8(error);
+  EXPECT_TRUE(RegKeyExists(platform::kHkeyLocalMachine, L"SOFTWARE\\Big\\K39999"));
+}
+
+TEST_F(RegSnapshot, KeepsValuesOfTheRootsAndSiblingsInAnyOrder) {
+  // Values of a root itself are kept and saved; sub-keys listed in
+  // reverse order enumerate sorted, as on Windows.
+  const std::wstring file = Write(L"root.reg",
+                                  L"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE]\r\n"
+                                  L"\"RootVal\"=\"x\"\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Z]\r\n"
+                                  L"[HKEY_LOCAL_MACHINE\\SOFTWARE\\b]\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\A]\r\n"
+                                  L"[HKEY_LOCAL_MACHINE\\SOFTWARE\\B\\Sub]\r\n");
+  std::wstring error;
+  ASSERT_TRUE(LoadRegistrySnapshot({file}, error)) << ToUtf8(error);
+  std::vector<std::wstring> names;
+  ASSERT_TRUE(GetRegSubKeys(platform::kHkeyLocalMachine, L"SOFTWARE", names, true));
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"A", L"b", L"Z"}));
+  EXPECT_TRUE(RegKeyExists(platform::kHkeyLocalMachine, L"SOFTWARE\\b\\Sub"));
+
+  const std::wstring saved = host_.TempFile(L"saved-root.reg");
+  files_.push_back(saved);
+  ASSERT_TRUE(SaveRegistrySnapshot(saved, error)) << ToUtf8(error);
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(ReadRegFileBytes(saved, bytes, error)) << ToUtf8(error);
+  EXPECT_NE(DecodeText(bytes).text.find(L"\r\n[HKEY_LOCAL_MACHINE]\r\n\"RootVal\"=\"x\"\r\n"), std::wstring::npos);
+}
+
 }  // namespace
 }  // namespace kelvara
 

@@ -25,6 +25,10 @@ class FaultyHostFiles final : public HostFilesApi {
   bool ReadFile(const std::wstring& path, std::vector<std::uint8_t>& bytes, HostFileError& error) override {
     return files_->ReadFile(path, bytes, error);
   }
+  std::unique_ptr<HostFileReader> OpenForReading(const std::wstring& path, std::uint64_t sizeLimit,
+                                                 HostFileError& error) override {
+    return files_->OpenForReading(path, sizeLimit, error);
+  }
   bool WriteFileAtomic(const std::wstring& path, const std::vector<std::uint8_t>& bytes, HostFileError& error) override;
   bool AppendFile(const std::wstring& path, const std::vector<std::uint8_t>& bytes, HostFileError& error) override;
   bool CreateFolders(const std::wstring& path, HostFileError& error) override;

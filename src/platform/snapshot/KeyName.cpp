@@ -32,6 +32,11 @@ bool SameName(std::u16string_view a, std::u16string_view b) noexcept {
   return a.size() == b.size() && CompareNames(a, b) == 0;
 }
 
+void UpperName(std::u16string_view name, std::u16string& upper) {
+  upper.resize(name.size());
+  for (std::size_t i = 0; i < name.size(); ++i) upper[i] = static_cast<char16_t>(Upper(name[i]));
+}
+
 KeyName::KeyName(std::u16string_view text) {
   if (text.empty()) return;
   const auto length = static_cast<std::uint32_t>(text.size());

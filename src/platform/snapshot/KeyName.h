@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace kelvara::platform {
@@ -14,6 +15,8 @@ namespace kelvara::platform {
 // <0, 0, >0 comparing the upper-cased names code unit by code unit.
 int CompareNames(std::u16string_view a, std::u16string_view b) noexcept;
 bool SameName(std::u16string_view a, std::u16string_view b) noexcept;
+// The upper-cased name CompareNames compares, for hashing names.
+void UpperName(std::u16string_view name, std::u16string& upper);
 
 // An owned UTF-16 name in one allocation (its length stored in front), so
 // an empty name costs no allocation and a short one costs a few bytes.

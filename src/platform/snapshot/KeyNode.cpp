@@ -6,6 +6,18 @@ namespace kelvara::platform {
 
 KeyNode::KeyNode(std::u16string_view name) : name_(name) {}
 
+KeyNode::~KeyNode() {
+  // Each node taken off the list gives its sub-keys to the list before it
+  // is freed, so no destructor below this one has children left.
+  std::vector<std::unique_ptr<KeyNode>> pending = std::move(children_);
+  while (!pending.empty()) {
+    std::unique_ptr<KeyNode> node = std::move(pending.back());
+    pending.pop_back();
+    for (std::unique_ptr<KeyNode>& child : node->children_) pending.push_back(std::move(child));
+    node->children_.clear();
+  }
+}
+
 std::vector<std::unique_ptr<KeyNode>>::const_iterator KeyNode::LowerBound(std::u16string_view name) const noexcept {
   return std::lower_bound(
       children_.begin(), children_.end(), name,
@@ -36,6 +48,24 @@ std::unique_ptr<KeyNode> KeyNode::TakeChild(const KeyNode& child) {
   if (it == children_.end() || it->get() != &child) return nullptr;
   std::unique_ptr<KeyNode> taken = std::move(children_[static_cast<std::size_t>(it - children_.begin())]);
   children_.erase(it);
+  return taken;
+}
+
+KeyNode& KeyNode::AppendChild(std::u16string_view name) {
+  children_.push_back(std::make_unique<KeyNode>(name));
+  return *children_.back();
+}
+
+void KeyNode::SortChildren() {
+  std::sort(children_.begin(), children_.end(),
+            [](const std::unique_ptr<KeyNode>& a, const std::unique_ptr<KeyNode>& b) {
+              return CompareNames(a->Name(), b->Name()) < 0;
+            });
+}
+
+std::unique_ptr<KeyNode> KeyNode::TakeChildAt(std::size_t index) {
+  std::unique_ptr<KeyNode> taken = std::move(children_[index]);
+  children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
   return taken;
 }
 
@@ -101,10 +131,15 @@ bool KeyNode::RemoveValue(std::u16string_view name) {
   return true;
 }
 
-bool KeyNode::IsTreePinned() const noexcept {
-  if (IsPinned()) return true;
-  return std::any_of(children_.begin(), children_.end(),
-                     [](const std::unique_ptr<KeyNode>& child) { return child->IsTreePinned(); });
+bool KeyNode::IsTreePinned() const {
+  std::vector<const KeyNode*> pending{this};
+  while (!pending.empty()) {
+    const KeyNode* node = pending.back();
+    pending.pop_back();
+    if (node->IsPinned()) return true;
+    for (const std::unique_ptr<KeyNode>& child : node->children_) pending.push_back(child.get());
+  }
+  return false;
 }
 
 }  // namespace kelvara::platform

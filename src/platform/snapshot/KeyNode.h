@@ -20,6 +20,8 @@ class KeyNode {
   explicit KeyNode(std::u16string_view name);
   KeyNode(const KeyNode&) = delete;
   KeyNode& operator=(const KeyNode&) = delete;
+  // Frees the tree below without recursion, whatever its depth.
+  ~KeyNode();
 
   [[nodiscard]] std::u16string_view Name() const noexcept { return name_.View(); }
   // Gives a detached node (a hive root) the name it is mounted under.
@@ -34,6 +36,13 @@ class KeyNode {
   KeyNode& AdoptChild(std::unique_ptr<KeyNode> child);
   // Detaches a direct sub-key and hands over its ownership.
   std::unique_ptr<KeyNode> TakeChild(const KeyNode& child);
+
+  // For filling a fresh tree (StoreBuilder): AppendChild adds a sub-key at
+  // the end whatever its name, so FindChild and the enumeration order are
+  // valid only after SortChildren; TakeChildAt detaches by position.
+  KeyNode& AppendChild(std::u16string_view name);
+  void SortChildren();
+  std::unique_ptr<KeyNode> TakeChildAt(std::size_t index);
 
   [[nodiscard]] std::size_t ValueCount() const noexcept { return values_.size(); }
   [[nodiscard]] const ValueEntry& ValueAt(std::size_t index) const noexcept { return values_[index]; }
@@ -60,7 +69,7 @@ class KeyNode {
   void Unpin() noexcept { pins_.fetch_sub(1, std::memory_order_relaxed); }
   [[nodiscard]] bool IsPinned() const noexcept { return pins_.load(std::memory_order_relaxed) != 0; }
   // Whether this node or any node below it is pinned.
-  [[nodiscard]] bool IsTreePinned() const noexcept;
+  [[nodiscard]] bool IsTreePinned() const;
 
  private:
   [[nodiscard]] std::vector<std::unique_ptr<KeyNode>>::const_iterator LowerBound(

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "platform/TemporaryNames.h"
 #include "platform/Text.h"
@@ -30,6 +31,8 @@ class UniqueFd {
     fd_ = fd;
   }
   [[nodiscard]] int get() const noexcept { return fd_; }
+  // Gives up ownership without closing.
+  void Release() noexcept { fd_ = -1; }
   [[nodiscard]] bool valid() const noexcept { return fd_ >= 0; }
   // The result of close(); the descriptor is gone either way.
   int Close() noexcept {
@@ -123,7 +126,62 @@ void FillInfo(const std::string& path, const std::string& name, HostFileInfo& in
       (extended.stx_mask & STATX_BTIME) != 0 ? extended.stx_btime.tv_sec : extended.stx_mtime.tv_sec;
 }
 
+// Reads an open regular file in pieces.
+class PosixFileReader final : public HostFileReader {
+ public:
+  PosixFileReader(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  bool Read(std::vector<std::uint8_t>& out, std::size_t count, std::size_t& got, HostFileError& error) override {
+    const std::size_t old = out.size();
+    out.resize(old + count);
+    for (;;) {
+      const ssize_t n = read(fd_.get(), out.data() + old, count);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        out.resize(old);
+        got = 0;
+        return FailErrno(error, L"Cannot read", path_);
+      }
+      got = static_cast<std::size_t>(n);
+      out.resize(old + got);
+      return true;
+    }
+  }
+
+ private:
+  UniqueFd fd_;
+  std::string path_;
+};
+
 }  // namespace
+
+std::unique_ptr<HostFileReader> PosixHostFiles::OpenForReading(const std::wstring& path, std::uint64_t sizeLimit,
+                                                               HostFileError& error) {
+  const std::string host = ToUtf8(path);
+  // Opened without waiting, so a FIFO without writer cannot block.
+  UniqueFd fd(open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.valid()) {
+    FailErrno(error, L"Cannot open", host);
+    return nullptr;
+  }
+  struct stat info {};
+  if (fstat(fd.get(), &info) != 0) {
+    FailErrno(error, L"Cannot read", host);
+    return nullptr;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    Fail(error, L"Cannot read", host, S_ISDIR(info.st_mode) ? Reason(EISDIR) : L"not a regular file");
+    return nullptr;
+  }
+  if (static_cast<std::uint64_t>(info.st_size) > sizeLimit) {
+    Fail(error, L"Cannot read", host, L"larger than " + std::to_wstring(sizeLimit >> 20) + L" MB");
+    return nullptr;
+  }
+  const int flags = fcntl(fd.get(), F_GETFL);
+  if (flags >= 0) fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+  const int raw = fd.get();
+  fd.Release();
+  return std::make_unique<PosixFileReader>(raw, host);
+}
 
 bool PosixHostFiles::FileExists(const std::wstring& path) {
   struct stat info {};

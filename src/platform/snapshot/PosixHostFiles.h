@@ -17,6 +17,8 @@ class PosixHostFiles final : public HostFilesApi {
   bool FileExists(const std::wstring& path) override;
   bool FolderExists(const std::wstring& path) override;
   bool ReadFile(const std::wstring& path, std::vector<std::uint8_t>& bytes, HostFileError& error) override;
+  std::unique_ptr<HostFileReader> OpenForReading(const std::wstring& path, std::uint64_t sizeLimit,
+                                                 HostFileError& error) override;
   bool WriteFileAtomic(const std::wstring& path, const std::vector<std::uint8_t>& bytes, HostFileError& error) override;
   bool AppendFile(const std::wstring& path, const std::vector<std::uint8_t>& bytes, HostFileError& error) override;
   bool CreateFolders(const std::wstring& path, HostFileError& error) override;

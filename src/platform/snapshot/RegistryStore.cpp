@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 namespace kelvara::platform {
-namespace {
 
-// FILETIME (100 ns since 1601) of the current time.
 std::uint64_t FileTimeNow() {
   constexpr std::uint64_t kUnixEpochAsFileTime = 116444736000000000ull;
   const auto since1970 = std::chrono::system_clock::now().time_since_epoch();
   const auto ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(since1970).count() / 100;
   return kUnixEpochAsFileTime + static_cast<std::uint64_t>(ticks);
 }
+
+namespace {
 
 // Where the two halves of the merged classes view live.
 const std::vector<std::u16string>& MachineClassesPrefix() {
@@ -202,6 +203,23 @@ long RegistryStore::Unload(KeyBase base, const std::u16string& name) {
     hive->second.tree = std::move(tree);
     hive->second.mounted = nullptr;
   }
+  return kErrorSuccess;
+}
+
+long RegistryStore::AdoptTrees(StoreBuilder& built) {
+  std::unique_ptr<KeyNode> machine;
+  std::unique_ptr<KeyNode> users;
+  built.Finish(machine, users);
+  std::unique_ptr<KeyNode> oldMachine;
+  std::unique_ptr<KeyNode> oldUsers;
+  {
+    auto lock = LockExclusive();
+    if (machine_->IsTreePinned() || users_->IsTreePinned()) return kErrorAccessDenied;
+    oldMachine = std::exchange(machine_, std::move(machine));
+    oldUsers = std::exchange(users_, std::move(users));
+    ++generation_;
+  }
+  // The old trees are freed outside the lock.
   return kErrorSuccess;
 }
 

@@ -22,12 +22,16 @@
 #include "platform/RegistryApi.h"
 #include "platform/Text.h"
 #include "platform/snapshot/KeyNode.h"
+#include "platform/snapshot/StoreBuilder.h"
 #include "platform/snapshot/ViewMapping.h"
 
 namespace kelvara::platform {
 
 // The SID HKEY_CURRENT_USER maps to unless the caller names another.
 inline constexpr wchar_t kDefaultUserSid[] = L"S-1-5-21-3623811015-3361044348-30300820-1001";
+
+// FILETIME (100 ns since 1601) of the current time.
+std::uint64_t FileTimeNow();
 
 // Extra result codes of the store besides those of RegistryApi.h.
 inline constexpr long kErrorSharingViolation = 32;
@@ -77,6 +81,10 @@ class RegistryStore {
   // when missing, 5 for a loaded hive (use UnLoadKey) or while a handle
   // below it is open, 87 for a root.
   long DetachTree(HKey root, const std::wstring& subKey, std::unique_ptr<KeyNode>& tree);
+
+  // Replaces the machine and users trees with trees filled by a
+  // StoreBuilder. Code 5 while a handle is open below the current ones.
+  long AdoptTrees(StoreBuilder& built);
 
   // ---- For SnapshotRegistry -------------------------------------------
   [[nodiscard]] std::shared_lock<std::shared_mutex> LockShared() const { return std::shared_lock(mutex_); }
