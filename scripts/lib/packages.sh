@@ -8,6 +8,7 @@ kelvara_packages=(
   wine wine64 xvfb
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev libz-mingw-w64-dev nlohmann-json3-dev
+  unzip
 )
 
 # Runs apt-get as root: directly, or through sudo for a normal user.
