@@ -9,7 +9,7 @@
 
 namespace kelvara::cli {
 
-enum class Command { Scan, Clean, Restore, Auto, Categories, Help };
+enum class Command { Scan, Clean, Restore, Auto, Categories, Help, Backup, Backups, RestorePoint };
 
 struct DriveOption {
   wchar_t letter = L'C';
@@ -40,6 +40,7 @@ struct CliArguments {
   std::wstring backupToRestore;
   bool json = false;
   std::wstring dataDir;
+  std::wstring restorePointAction;  // "create" or "list"
 };
 
 // Parses `args` (without the program name). On a usage error returns

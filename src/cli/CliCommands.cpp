@@ -6,6 +6,7 @@
 
 #include "autoclean/UAutoRun.h"
 #include "cli/CliArguments.h"
+#include "cli/CliBackupCommands.h"
 #include "cli/CliOutput.h"
 #include "cli/ProgressLine.h"
 #include "cli/RegistrySource.h"
@@ -138,6 +139,7 @@ int ScanOrClean(const CliArguments& args, const RegistrySource& source) {
 }
 
 int Restore(const CliArguments& args, const RegistrySource& source) {
+  if (EndsWithText(args.backupToRestore, L".rbk")) return FullRestoreCommand(args, source);
   std::vector<std::uint8_t> bytes;
   std::wstring error;
   if (!ReadRegFileBytes(args.backupToRestore, bytes, error) || !CheckRegData(bytes, args.backupToRestore, error)) {
@@ -230,7 +232,18 @@ int RunCli(const std::vector<std::wstring>& argv) {
     return kExitDone;
   }
   if (args.command == Command::Categories) return Categories();
-  if (!args.registryFiles.empty() && args.drives.empty() && args.command != Command::Restore) {
+  if (args.command == Command::RestorePoint) {
+    RegistrySource live;
+    const int installed = InstallRegistrySource(args, live, error);
+    if (installed != 0) {
+      Print(stderr, L"kelvara-cli: " + error + L"\n");
+      return installed;
+    }
+    LoadEnglish();
+    return RestorePointCommand(args);
+  }
+  if (!args.registryFiles.empty() && args.drives.empty() && args.command != Command::Restore &&
+      args.command != Command::Backup && args.command != Command::Backups) {
     Print(stderr, L"kelvara-cli: a snapshot needs its system drive: add --drive C=DIR\n");
     return kExitUsage;
   }
@@ -253,8 +266,15 @@ int RunCli(const std::vector<std::wstring>& argv) {
     case Command::Auto:
       code = Auto(args, source);
       break;
+    case Command::Backup:
+      code = FullBackupCommand(args, source);
+      break;
+    case Command::Backups:
+      code = BackupsCommand(args, source);
+      break;
     case Command::Categories:
     case Command::Help:
+    case Command::RestorePoint:
       break;
   }
   FreeEngines();
