@@ -78,7 +78,8 @@ class Recorder final : public TMessageTarget {
 class FullBackupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    facilities_ = platform::MakeSnapshotFacilities({});
+    platform::SnapshotSettings settings;
+    facilities_ = platform::MakeSnapshotFacilities(std::move(settings));
     platform::Install(facilities_.Platform());
     exportBefore_ = TemporaryExports();
   }

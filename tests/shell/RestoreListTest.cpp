@@ -52,7 +52,8 @@ const char kBackupText[] =
 class RestoreListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    facilities_ = platform::MakeSnapshotFacilities({});
+    platform::SnapshotSettings settings;
+    facilities_ = platform::MakeSnapshotFacilities(std::move(settings));
     platform::Install(facilities_.Platform());
   }
   void Put(const fs::path& relative, const std::string& text = kBackupText) { folder_.File(relative, text); }

@@ -50,7 +50,8 @@ std::string Sample(std::size_t size) {
 class ZipArchiveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    facilities_ = platform::MakeSnapshotFacilities({});
+    platform::SnapshotSettings settings;
+    facilities_ = platform::MakeSnapshotFacilities(std::move(settings));
     platform::Install(facilities_.Platform());
   }
   [[nodiscard]] std::wstring W(const fs::path& relative) const { return folder_.Wide(relative); }
