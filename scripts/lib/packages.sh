@@ -12,6 +12,7 @@ kelvara_packages=(
   libcurl4-openssl-dev
   clang-14 libclang-rt-14-dev
   time
+  unzip
 )
 
 # Runs apt-get as root: directly, or through sudo for a normal user.

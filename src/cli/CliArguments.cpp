@@ -17,6 +17,9 @@ bool ParseCommand(const std::wstring& word, Command& command) {
       {L"--help", Command::Help},
       {L"-h", Command::Help},
       {L"--version", Command::Version},
+      {L"backup", Command::Backup},
+      {L"backups", Command::Backups},
+      {L"restore-point", Command::RestorePoint},
   };
   for (const auto& [name, value] : kCommands) {
     if (word == name) {
@@ -85,6 +88,9 @@ std::wstring UsageText() {
          L"  kelvara-cli --version\n"
          L"  kelvara-cli update-check [--url URL] [--build N] [--json]\n"
          L"  kelvara-cli news [--url URL] [--msgids ID,...] [--language FILE.ini] [--json]\n"
+         L"  kelvara-cli backup [SOURCE] [--backup-dir DIR]      (restore FILE.rbk: a full restore)\n"
+         L"  kelvara-cli backups [--backup-dir DIR] [--json]\n"
+         L"  kelvara-cli restore-point create|list [--json]\n"
          L"Every command takes --data-dir DIR (Config.ini, Exclusion.dat, Backup\\, Errorlog.txt).\n"
          L"SOURCE: --registry FILE.reg (repeatable) [--drive LETTER=DIR]... [--user NAME] [--os MAJOR.MINOR]\n"
          L"        [--arch x64|x86] [--no-admin]; without --registry on Windows: the live registry.\n"
@@ -192,6 +198,8 @@ std::optional<CliArguments> ParseArguments(const std::vector<std::wstring>& args
       maxRoundsGiven = true;
     } else if (out.command == Command::Restore && !a.starts_with(L"--")) {
       out.backupsToRestore.push_back(a);
+    } else if (out.command == Command::RestorePoint && out.restorePointAction.empty() && !a.starts_with(L"--")) {
+      out.restorePointAction = a;
     } else {
       error = L"unknown option \"" + a + L"\"";
       return std::nullopt;
@@ -205,8 +213,14 @@ std::optional<CliArguments> ParseArguments(const std::vector<std::wstring>& args
     error = L"restore needs the backup file to import";
     return std::nullopt;
   }
+  if (out.command == Command::RestorePoint && out.restorePointAction != L"create" &&
+      out.restorePointAction != L"list") {
+    error = L"restore-point needs create or list";
+    return std::nullopt;
+  }
   const bool cleans = out.command == Command::Clean;
-  if (!cleans && (out.noBackup || !out.backupDir.empty() || !out.fixScript.empty())) {
+  const bool listsBackups = out.command == Command::Backup || out.command == Command::Backups;
+  if (!cleans && (out.noBackup || (!out.backupDir.empty() && !listsBackups) || !out.fixScript.empty())) {
     error = L"--no-backup, --backup-dir and --fix-script belong to clean";
     return std::nullopt;
   }

@@ -9,7 +9,7 @@
 
 namespace kelvara::cli {
 
-enum class Command { Scan, Clean, Restore, Auto, Categories, Help, Version };
+enum class Command { Scan, Clean, Restore, Auto, Categories, Help, Version, Backup, Backups, RestorePoint };
 
 struct DriveOption {
   wchar_t letter = L'C';
@@ -45,6 +45,7 @@ struct CliArguments {
   std::vector<std::wstring> backupsToRestore;
   bool json = false;
   std::wstring dataDir;
+  std::wstring restorePointAction;  // "create" or "list"
 };
 
 // Parses `args` (without the program name). On a usage error returns

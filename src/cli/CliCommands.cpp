@@ -8,6 +8,7 @@
 #include "autoclean/UAutoRun.h"
 #include "cli/CleanCommand.h"
 #include "cli/CliArguments.h"
+#include "cli/CliBackupCommands.h"
 #include "cli/CliOutput.h"
 #include "cli/OnlineCommands.h"
 #include "cli/ProgressLine.h"
@@ -150,7 +151,18 @@ int RunCli(const std::vector<std::wstring>& argv) {
     Print(stdout, std::wstring(L"kelvara-cli ") + kVersionText + L"\n");
     return kExitDone;
   }
-  if (!args.registryFiles.empty() && args.drives.empty() && args.command != Command::Restore) {
+  if (args.command == Command::RestorePoint) {
+    RegistrySource live;
+    const int installed = InstallRegistrySource(args, live, error);
+    if (installed != 0) {
+      Print(stderr, L"kelvara-cli: " + error + L"\n");
+      return installed;
+    }
+    LoadEnglish();
+    return RestorePointCommand(args);
+  }
+  if (!args.registryFiles.empty() && args.drives.empty() && args.command != Command::Restore &&
+      args.command != Command::Backup && args.command != Command::Backups) {
     Print(stderr, L"kelvara-cli: a snapshot needs its system drive: add --drive C=DIR\n");
     return kExitUsage;
   }
@@ -176,9 +188,16 @@ int RunCli(const std::vector<std::wstring>& argv) {
     case Command::Auto:
       code = Auto(args, source);
       break;
+    case Command::Backup:
+      code = FullBackupCommand(args, source);
+      break;
+    case Command::Backups:
+      code = BackupsCommand(args, source);
+      break;
     case Command::Categories:
     case Command::Help:
     case Command::Version:
+    case Command::RestorePoint:
       break;
   }
   FreeEngines();

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "cli/CliBackupCommands.h"
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
 #include "cli/OutputCheck.h"
 #include "platform/Platform.h"
+#include "platform/Text.h"
 #include "registry/RegImport.h"
 #include "registry/RegSnapshot.h"
 #include "repair/BackupRestore.h"
@@ -71,6 +73,13 @@ std::vector<std::wstring> NewestFirst(const std::vector<std::wstring>& backups) 
 
 int RestoreCommand(const CliArguments& args, const RegistrySource& source) {
   std::wstring error;
+  // A full backup is a whole registry: it is restored on its own.
+  const auto isFull = [](const std::wstring& backup) { return EndsWithText(backup, L".rbk"); };
+  if (std::any_of(args.backupsToRestore.begin(), args.backupsToRestore.end(), isFull)) {
+    if (args.backupsToRestore.size() == 1) return FullRestoreCommand(args.backupsToRestore.front(), args, source);
+    Print(stderr, L"kelvara-cli: a full backup (.rbk) is restored alone; nothing was restored\n");
+    return kExitUsage;
+  }
   for (const std::wstring& backup : args.backupsToRestore) {
     std::vector<std::uint8_t> bytes;
     if (!ReadRegFileBytes(backup, bytes, error) || !CheckRegData(bytes, backup, error)) {

@@ -34,6 +34,26 @@ class HostFileReader {
   virtual bool Read(std::vector<std::uint8_t>& out, std::size_t count, std::size_t& got, HostFileError& error) = 0;
 };
 
+// A file opened for reading piece by piece (archives, large exports).
+class HostReadStream {
+ public:
+  virtual ~HostReadStream() = default;
+  // Reads up to `size` bytes at the current position; `got` is 0 at the end.
+  virtual bool Read(std::uint8_t* buffer, std::size_t size, std::size_t& got, HostFileError& error) = 0;
+  virtual bool Seek(std::uint64_t offset, HostFileError& error) = 0;
+  [[nodiscard]] virtual std::uint64_t Size() const = 0;
+};
+
+// A new file written piece by piece. Dropping the stream without Close
+// closes the handle and leaves the partial file for the caller to delete.
+class HostWriteStream {
+ public:
+  virtual ~HostWriteStream() = default;
+  virtual bool Write(const std::uint8_t* data, std::size_t size, HostFileError& error) = 0;
+  // Flushes to the disk and closes; false when the data may not be there.
+  virtual bool Close(HostFileError& error) = 0;
+};
+
 class HostFilesApi {
  public:
   virtual ~HostFilesApi() = default;
@@ -59,6 +79,12 @@ class HostFilesApi {
   virtual bool ForceDeleteFile(const std::wstring& path) = 0;
   virtual bool ListFolder(const std::wstring& path, std::vector<HostFileInfo>& entries) = 0;
   virtual bool GetFileInfo(const std::wstring& path, HostFileInfo& info) = 0;
+  // Opens an existing file for reading; null (with `error`) on failure.
+  virtual std::unique_ptr<HostReadStream> OpenForReading(const std::wstring& path, HostFileError& error) = 0;
+  // Creates a new file; fails when `path` exists already.
+  virtual std::unique_ptr<HostWriteStream> CreateForWriting(const std::wstring& path, HostFileError& error) = 0;
+  // Renames `from` to `to` on the same volume, replacing an existing `to`.
+  virtual bool RenameFile(const std::wstring& from, const std::wstring& to, HostFileError& error) = 0;
   // The folder separator of host paths: "\" on Windows, "/" elsewhere.
   [[nodiscard]] virtual wchar_t Separator() const = 0;
   // The full path of the running program file.

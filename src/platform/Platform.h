@@ -11,6 +11,7 @@
 #include "platform/RegistryApi.h"
 #include "platform/SecurityApi.h"
 #include "platform/SystemApi.h"
+#include "platform/SystemRestoreApi.h"
 
 namespace kelvara::platform {
 
@@ -21,6 +22,8 @@ struct Platform {
   std::shared_ptr<SystemApi> system;
   std::shared_ptr<SecurityApi> security;
   std::shared_ptr<ProcessApi> process;
+  // Optional: a platform without it has no System Restore.
+  std::shared_ptr<SystemRestoreApi> systemRestore;
 };
 
 // Installs `platform` as the process-wide one; every member must be set.
@@ -34,5 +37,7 @@ inline HostFilesApi& HostFiles() { return *Current().hostFiles; }
 inline SystemApi& System() { return *Current().system; }
 inline SecurityApi& Security() { return *Current().security; }
 inline ProcessApi& Process() { return *Current().process; }
+// Null when the platform has no System Restore.
+inline SystemRestoreApi* SystemRestore() { return Current().systemRestore.get(); }
 
 }  // namespace kelvara::platform

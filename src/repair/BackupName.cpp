@@ -4,6 +4,7 @@
 
 #include "config/DateTime.h"
 #include "registry/RegPaths.h"
+#include "repair/LocalTime.h"
 
 namespace kelvara {
 
@@ -13,9 +14,11 @@ std::wstring MakeBackupName(const std::wstring& computerName, const TDateTimePar
 }
 
 TDateTimeParts LocalTimeNow() {
+  // One clock reading for every field, so the milliseconds belong to the
+  // same second as the rest.
   const auto since1970 = std::chrono::system_clock::now().time_since_epoch();
-  const auto millisecond = std::chrono::duration_cast<std::chrono::milliseconds>(since1970).count() % 1000;
-  const TDateParts local = DecodeDateTime(Now());
+  const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(since1970).count();
+  const TDateParts local = DecodeDateTime(UnixToLocalDateTime(milliseconds / 1000));
   TDateTimeParts parts;
   parts.Year = local.year;
   parts.Month = local.month;
@@ -23,7 +26,7 @@ TDateTimeParts LocalTimeNow() {
   parts.Hour = local.hour;
   parts.Minute = local.minute;
   parts.Second = local.second;
-  parts.Millisecond = static_cast<int>(millisecond);
+  parts.Millisecond = static_cast<int>(milliseconds % 1000);
   return parts;
 }
 

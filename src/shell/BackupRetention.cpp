@@ -47,10 +47,6 @@ bool IsBackupFileName(const std::wstring& baseName) {
   return IsStamp(baseName.substr(before + 1));
 }
 
-std::wstring RestoreDataKey(const std::wstring& fileName) {
-  return fileName.size() > 7 ? fileName.substr(0, fileName.size() - 4) : fileName;
-}
-
 int RemoveOldBackups(const TConfig& config, TMemIniFile& configObject, std::int64_t nowUnix) {
   std::int64_t days = 0;
   if (config.ClearBackup == dbWeekly) days = 7;

@@ -6,6 +6,7 @@
 
 #include "config/MemIniFile.h"
 #include "config/uConfig.h"
+#include "repair/BackupList.h"
 
 namespace kelvara {
 
@@ -13,10 +14,6 @@ namespace kelvara {
 // an optional computer name and a blank, then year-month-day
 // hour-minute-second-milliseconds, as "PC-1 2019-5-3 14-7-9-45".
 bool IsBackupFileName(const std::wstring& baseName);
-
-// The [RestoreData] key of a backup file: its name less the last four
-// characters when it is longer than seven, else the whole name.
-std::wstring RestoreDataKey(const std::wstring& fileName);
 
 // Deletes the "*.reg" files of `config.BackupDir` whose creation lies more
 // than 7 (dbWeekly) or 30 (dbMonthly) days before `nowUnix` (UTC), and

@@ -45,6 +45,14 @@ class MemoryHostFiles final : public platform::HostFilesApi {
   bool ForceDeleteFile(const std::wstring& path) override;
   bool ListFolder(const std::wstring& path, std::vector<platform::HostFileInfo>& entries) override;
   bool GetFileInfo(const std::wstring& path, platform::HostFileInfo& info) override;
+  // The configuration tests read and write whole files only.
+  std::unique_ptr<platform::HostReadStream> OpenForReading(const std::wstring&, platform::HostFileError&) override {
+    return nullptr;
+  }
+  std::unique_ptr<platform::HostWriteStream> CreateForWriting(const std::wstring&, platform::HostFileError&) override {
+    return nullptr;
+  }
+  bool RenameFile(const std::wstring&, const std::wstring&, platform::HostFileError&) override { return false; }
   [[nodiscard]] wchar_t Separator() const override { return L'\\'; }
   std::wstring ProgramFile() override { return L"C:\\Program Files\\Kelvara\\Kelvara.exe"; }
   std::wstring TempFolder() override { return L"C:\\Temp"; }

@@ -4,6 +4,7 @@
 // started or saved.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -97,6 +98,9 @@ class FakeProcess final : public platform::ProcessApi {
   int restarts = 0;
 
   int RunAndWait(const std::wstring& commandLine, int) override { return commandLine.empty() ? -1 : 0; }
+  int RunAndWaitStoppable(const std::wstring& commandLine, const std::function<bool()>&) override {
+    return RunAndWait(commandLine, 0);
+  }
   long ShellExecute(const std::wstring& verb, const std::wstring& file, const std::wstring& parameters,
                     const std::wstring& folder, int showState) override;
   bool RunElevated(const std::wstring& parameters) override;
@@ -162,6 +166,13 @@ class FakeHostFiles final : public platform::HostFilesApi {
   bool ForceDeleteFile(const std::wstring& path) override;
   bool ListFolder(const std::wstring&, std::vector<platform::HostFileInfo>&) override { return false; }
   bool GetFileInfo(const std::wstring&, platform::HostFileInfo&) override { return false; }
+  std::unique_ptr<platform::HostReadStream> OpenForReading(const std::wstring&, platform::HostFileError&) override {
+    return nullptr;
+  }
+  std::unique_ptr<platform::HostWriteStream> CreateForWriting(const std::wstring&, platform::HostFileError&) override {
+    return nullptr;
+  }
+  bool RenameFile(const std::wstring&, const std::wstring&, platform::HostFileError&) override { return false; }
   [[nodiscard]] wchar_t Separator() const override { return L'\\'; }
   std::wstring ProgramFile() override { return L"C:\\Program Files\\Kelvara\\Kelvara.exe"; }
   std::wstring TempFolder() override { return L"C:\\Temp"; }

@@ -13,6 +13,37 @@ bool Refused(HostFileError& error, const wchar_t* action, const std::wstring& pa
 
 }  // namespace
 
+class FaultyHostFiles::FaultyWriteStream final : public HostWriteStream {
+ public:
+  FaultyWriteStream(FaultyHostFiles& owner, std::wstring path, std::unique_ptr<HostWriteStream> inner)
+      : owner_(owner), path_(std::move(path)), inner_(std::move(inner)) {}
+  bool Write(const std::uint8_t* data, std::size_t size, HostFileError& error) override {
+    if (auto refusal = owner_.RefuseWrite(path_, size)) return Refused(error, L"Cannot write", path_, *refusal);
+    return inner_->Write(data, size, error);
+  }
+  bool Close(HostFileError& error) override { return inner_->Close(error); }
+
+ private:
+  FaultyHostFiles& owner_;
+  std::wstring path_;
+  std::unique_ptr<HostWriteStream> inner_;
+};
+
+std::unique_ptr<HostWriteStream> FaultyHostFiles::CreateForWriting(const std::wstring& path, HostFileError& error) {
+  if (auto refusal = RefuseWrite(path, 0)) {
+    Refused(error, L"Cannot create", path, *refusal);
+    return nullptr;
+  }
+  auto inner = files_->CreateForWriting(path, error);
+  if (!inner) return nullptr;
+  return std::make_unique<FaultyWriteStream>(*this, path, std::move(inner));
+}
+
+bool FaultyHostFiles::RenameFile(const std::wstring& from, const std::wstring& to, HostFileError& error) {
+  if (auto refusal = RefuseWrite(to, 0)) return Refused(error, L"Cannot rename", from, *refusal);
+  return files_->RenameFile(from, to, error);
+}
+
 std::optional<std::wstring> FaultyHostFiles::RefuseWrite(const std::wstring& path, std::uint64_t size) {
   std::lock_guard lock(mutex_);
   for (const auto& [folder, reason] : failingFolders_) {

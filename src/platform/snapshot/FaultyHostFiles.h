@@ -38,6 +38,12 @@ class FaultyHostFiles final : public HostFilesApi {
     return files_->ListFolder(path, entries);
   }
   bool GetFileInfo(const std::wstring& path, HostFileInfo& info) override { return files_->GetFileInfo(path, info); }
+  std::unique_ptr<HostReadStream> OpenForReading(const std::wstring& path, HostFileError& error) override {
+    return files_->OpenForReading(path, error);
+  }
+  // Every piece written is charged against the disk limit.
+  std::unique_ptr<HostWriteStream> CreateForWriting(const std::wstring& path, HostFileError& error) override;
+  bool RenameFile(const std::wstring& from, const std::wstring& to, HostFileError& error) override;
   [[nodiscard]] wchar_t Separator() const override { return files_->Separator(); }
   std::wstring ProgramFile() override { return files_->ProgramFile(); }
   std::wstring TempFolder() override { return files_->TempFolder(); }
@@ -51,6 +57,7 @@ class FaultyHostFiles final : public HostFilesApi {
   void ClearFaults();
 
  private:
+  class FaultyWriteStream;
   // The refusal of a write of `size` bytes at `path`, charged against the
   // disk limit when allowed.
   std::optional<std::wstring> RefuseWrite(const std::wstring& path, std::uint64_t size);

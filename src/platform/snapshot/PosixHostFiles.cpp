@@ -31,9 +31,9 @@ class UniqueFd {
     fd_ = fd;
   }
   [[nodiscard]] int get() const noexcept { return fd_; }
-  // Gives up ownership without closing.
-  void Release() noexcept { fd_ = -1; }
   [[nodiscard]] bool valid() const noexcept { return fd_ >= 0; }
+  // Gives up ownership without closing.
+  int Release() noexcept { return std::exchange(fd_, -1); }
   // The result of close(); the descriptor is gone either way.
   int Close() noexcept {
     const int result = fd_ >= 0 ? close(fd_) : 0;
@@ -145,6 +145,49 @@ class PosixFileReader final : public HostFileReader {
       out.resize(old + got);
       return true;
     }
+  }
+
+ private:
+  UniqueFd fd_;
+  std::string path_;
+};
+
+class PosixReadStream final : public HostReadStream {
+ public:
+  PosixReadStream(int fd, std::string path, std::uint64_t size) : fd_(fd), path_(std::move(path)), size_(size) {}
+  bool Read(std::uint8_t* buffer, std::size_t size, std::size_t& got, HostFileError& error) override {
+    got = 0;
+    for (;;) {
+      const ssize_t n = read(fd_.get(), buffer, size);
+      if (n >= 0) {
+        got = static_cast<std::size_t>(n);
+        return true;
+      }
+      if (errno != EINTR) return FailErrno(error, L"Cannot read", path_);
+    }
+  }
+  bool Seek(std::uint64_t offset, HostFileError& error) override {
+    if (lseek(fd_.get(), static_cast<off_t>(offset), SEEK_SET) < 0) return FailErrno(error, L"Cannot read", path_);
+    return true;
+  }
+  [[nodiscard]] std::uint64_t Size() const override { return size_; }
+
+ private:
+  UniqueFd fd_;
+  std::string path_;
+  std::uint64_t size_;
+};
+
+class PosixWriteStream final : public HostWriteStream {
+ public:
+  PosixWriteStream(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  bool Write(const std::uint8_t* data, std::size_t size, HostFileError& error) override {
+    if (!WriteAll(fd_.get(), data, size)) return FailErrno(error, L"Cannot write", path_);
+    return true;
+  }
+  bool Close(HostFileError& error) override {
+    if (fsync(fd_.get()) != 0 || fd_.Close() != 0) return FailErrno(error, L"Cannot write", path_);
+    return true;
   }
 
  private:
@@ -301,6 +344,39 @@ bool PosixHostFiles::GetFileInfo(const std::wstring& path, HostFileInfo& info) {
   struct stat plain {};
   if (!StatPath(host, plain)) return false;
   FillInfo(host, NameOf(host), info);
+  return true;
+}
+
+std::unique_ptr<HostReadStream> PosixHostFiles::OpenForReading(const std::wstring& path, HostFileError& error) {
+  const std::string host = ToUtf8(path);
+  UniqueFd fd(open(host.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) {
+    FailErrno(error, L"Cannot open", host);
+    return nullptr;
+  }
+  struct stat info {};
+  if (fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    Fail(error, L"Cannot read", host, Reason(S_ISDIR(info.st_mode) ? EISDIR : errno));
+    return nullptr;
+  }
+  return std::make_unique<PosixReadStream>(fd.Release(), host, static_cast<std::uint64_t>(info.st_size));
+}
+
+std::unique_ptr<HostWriteStream> PosixHostFiles::CreateForWriting(const std::wstring& path, HostFileError& error) {
+  const std::string host = ToUtf8(path);
+  const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    FailErrno(error, L"Cannot create", host);
+    return nullptr;
+  }
+  return std::make_unique<PosixWriteStream>(fd, host);
+}
+
+bool PosixHostFiles::RenameFile(const std::wstring& from, const std::wstring& to, HostFileError& error) {
+  const std::string source = ToUtf8(from);
+  const std::string target = ToUtf8(to);
+  if (rename(source.c_str(), target.c_str()) != 0) return FailErrno(error, L"Cannot rename", source);
+  if (!SyncFolder(FolderOf(target))) return FailErrno(error, L"Cannot flush the folder of", target);
   return true;
 }
 

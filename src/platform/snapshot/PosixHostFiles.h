@@ -27,6 +27,9 @@ class PosixHostFiles final : public HostFilesApi {
   bool ForceDeleteFile(const std::wstring& path) override;
   bool ListFolder(const std::wstring& path, std::vector<HostFileInfo>& entries) override;
   bool GetFileInfo(const std::wstring& path, HostFileInfo& info) override;
+  std::unique_ptr<HostReadStream> OpenForReading(const std::wstring& path, HostFileError& error) override;
+  std::unique_ptr<HostWriteStream> CreateForWriting(const std::wstring& path, HostFileError& error) override;
+  bool RenameFile(const std::wstring& from, const std::wstring& to, HostFileError& error) override;
   [[nodiscard]] wchar_t Separator() const override { return L'/'; }
   std::wstring ProgramFile() override;
   std::wstring TempFolder() override;

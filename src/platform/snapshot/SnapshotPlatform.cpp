@@ -11,7 +11,7 @@
 namespace kelvara::platform {
 
 platform::Platform SnapshotFacilities::Platform() const {
-  return platform::Platform{registry, files, hostFiles, system, security, process};
+  return platform::Platform{registry, files, hostFiles, system, security, process, systemRestore};
 }
 
 SnapshotFacilities MakeSnapshotFacilities(SnapshotSettings settings) {
@@ -34,6 +34,7 @@ SnapshotFacilities MakeSnapshotFacilities(SnapshotSettings settings) {
   result.system = std::make_shared<SnapshotSystem>(std::move(settings.system));
   result.security = std::make_shared<SnapshotSecurity>(std::move(settings.security));
   result.process = std::make_shared<SnapshotProcess>(std::move(settings.process));
+  result.systemRestore = std::make_shared<ScriptedSystemRestore>(std::move(settings.systemRestore));
   return result;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/snapshot/DriveMapFiles.h"
 #include "platform/snapshot/FaultyHostFiles.h"
 #include "platform/snapshot/RegistryStore.h"
+#include "platform/snapshot/ScriptedSystemRestore.h"
 #include "platform/snapshot/SnapshotProcess.h"
 #include "platform/snapshot/SnapshotRegistry.h"
 #include "platform/snapshot/SnapshotSecurity.h"
@@ -36,6 +37,7 @@ struct SnapshotSettings {
   std::map<wchar_t, DriveMapping> drives;
   SecuritySettings security;
   ProcessSettings process;
+  SystemRestoreScript systemRestore;
 };
 
 // The facilities with their concrete types, for the knobs and records.
@@ -48,6 +50,7 @@ struct SnapshotFacilities {
   std::shared_ptr<SnapshotSystem> system;
   std::shared_ptr<SnapshotSecurity> security;
   std::shared_ptr<SnapshotProcess> process;
+  std::shared_ptr<ScriptedSystemRestore> systemRestore;
 
   [[nodiscard]] platform::Platform Platform() const;
 };

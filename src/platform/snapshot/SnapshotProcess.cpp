@@ -17,6 +17,11 @@ int SnapshotProcess::RunAndWait(const std::wstring& commandLine, int /*showState
   return handler ? handler(commandLine) : -1;
 }
 
+int SnapshotProcess::RunAndWaitStoppable(const std::wstring& commandLine, const std::function<bool()>& stopRequested) {
+  const int code = RunAndWait(commandLine, kSwHide);
+  return stopRequested && stopRequested() ? kRunStopped : code;
+}
+
 long SnapshotProcess::ShellExecute(const std::wstring& verb, const std::wstring& file, const std::wstring& parameters,
                                    const std::wstring& folder, int showState) {
   std::lock_guard lock(mutex_);

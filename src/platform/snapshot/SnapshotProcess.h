@@ -39,6 +39,9 @@ class SnapshotProcess final : public ProcessApi {
   explicit SnapshotProcess(ProcessSettings settings);
 
   int RunAndWait(const std::wstring& commandLine, int showState) override;
+  // Runs the handler, then reports kRunStopped when a stop was requested
+  // meanwhile (the handler stands for the program that would be ended).
+  int RunAndWaitStoppable(const std::wstring& commandLine, const std::function<bool()>& stopRequested) override;
   long ShellExecute(const std::wstring& verb, const std::wstring& file, const std::wstring& parameters,
                     const std::wstring& folder, int showState) override;
   bool RunElevated(const std::wstring& parameters) override;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <memory>
+#include <utility>
 
 #include "platform/TemporaryNames.h"
 #include "platform/win32/Win32Error.h"
@@ -95,6 +97,56 @@ void RemoveStaleTemporaries(const std::wstring& folder) {
     ::DeleteFileW((folder + L"\\" + found.cFileName).c_str());
   } while (::FindNextFileW(search.get(), &found));
 }
+class Win32ReadStream final : public HostReadStream {
+ public:
+  Win32ReadStream(KernelHandle file, std::wstring path, std::uint64_t size)
+      : file_(std::move(file)), path_(std::move(path)), size_(size) {}
+  bool Read(std::uint8_t* buffer, std::size_t size, std::size_t& got, HostFileError& error) override {
+    DWORD read = 0;
+    got = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    if (!::ReadFile(file_.get(), buffer, chunk, &read, nullptr)) return Fail(error, L"Cannot read", path_);
+    got = read;
+    return true;
+  }
+  bool Seek(std::uint64_t offset, HostFileError& error) override {
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    if (!::SetFilePointerEx(file_.get(), to, nullptr, FILE_BEGIN)) return Fail(error, L"Cannot read", path_);
+    return true;
+  }
+  [[nodiscard]] std::uint64_t Size() const override { return size_; }
+
+ private:
+  KernelHandle file_;
+  std::wstring path_;
+  std::uint64_t size_;
+};
+
+class Win32WriteStream final : public HostWriteStream {
+ public:
+  Win32WriteStream(KernelHandle file, std::wstring path) : file_(std::move(file)), path_(std::move(path)) {}
+  bool Write(const std::uint8_t* data, std::size_t size, HostFileError& error) override {
+    while (size > 0) {
+      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+      DWORD written = 0;
+      if (!::WriteFile(file_.get(), data, chunk, &written, nullptr) || written == 0)
+        return Fail(error, L"Cannot write", path_);
+      data += written;
+      size -= written;
+    }
+    return true;
+  }
+  bool Close(HostFileError& error) override {
+    if (!::FlushFileBuffers(file_.get())) return Fail(error, L"Cannot write", path_);
+    file_.reset();
+    return true;
+  }
+
+ private:
+  KernelHandle file_;
+  std::wstring path_;
+};
 
 }  // namespace
 
@@ -221,6 +273,33 @@ bool Win32HostFiles::GetFileInfo(const std::wstring& path, HostFileInfo& info) {
   info = InfoFrom(FileNameOf(path), data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime,
                   data.ftCreationTime);
   return true;
+}
+
+std::unique_ptr<HostReadStream> Win32HostFiles::OpenForReading(const std::wstring& path, HostFileError& error) {
+  KernelHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  LARGE_INTEGER size{};
+  if (!file || !::GetFileSizeEx(file.get(), &size)) {
+    Fail(error, L"Cannot open", path);
+    return nullptr;
+  }
+  return std::make_unique<Win32ReadStream>(std::move(file), path, static_cast<std::uint64_t>(size.QuadPart));
+}
+
+std::unique_ptr<HostWriteStream> Win32HostFiles::CreateForWriting(const std::wstring& path, HostFileError& error) {
+  KernelHandle file(
+      ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
+    Fail(error, L"Cannot create", path);
+    return nullptr;
+  }
+  return std::make_unique<Win32WriteStream>(std::move(file), path);
+}
+
+bool Win32HostFiles::RenameFile(const std::wstring& from, const std::wstring& to, HostFileError& error) {
+  if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return Fail(error, L"Cannot rename", from);
+  return Succeed(error);
 }
 
 std::wstring Win32HostFiles::ProgramFile() {

@@ -8,6 +8,7 @@
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32Security.h"
 #include "platform/win32/Win32System.h"
+#include "platform/win32/Win32SystemRestore.h"
 
 namespace kelvara::platform {
 
@@ -19,6 +20,7 @@ Platform MakeWin32Platform() {
   platform.system = std::make_shared<win32::Win32System>();
   platform.security = std::make_shared<win32::Win32Security>();
   platform.process = std::make_shared<win32::Win32Process>();
+  platform.systemRestore = std::make_shared<win32::Win32SystemRestore>();
   return platform;
 }
 

@@ -65,6 +65,31 @@ int Win32Process::RunAndWait(const std::wstring& commandLine, int showState) {
   return static_cast<int>(exitCode);
 }
 
+int Win32Process::RunAndWaitStoppable(const std::wstring& commandLine, const std::function<bool()>& stopRequested) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_HIDE;
+  PROCESS_INFORMATION started{};
+  std::wstring command = commandLine;
+  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS,
+                        nullptr, nullptr, &startup, &started)) {
+    return -1;
+  }
+  const KernelHandle process(started.hProcess);
+  const KernelHandle thread(started.hThread);
+  while (::WaitForSingleObject(process.get(), 100) == WAIT_TIMEOUT) {
+    if (stopRequested && stopRequested()) {
+      ::TerminateProcess(process.get(), 1);
+      ::WaitForSingleObject(process.get(), INFINITE);
+      return kRunStopped;
+    }
+  }
+  DWORD exitCode = 0;
+  if (!::GetExitCodeProcess(process.get(), &exitCode)) return -1;
+  return static_cast<int>(exitCode);
+}
+
 long Win32Process::ShellExecute(const std::wstring& verb, const std::wstring& file, const std::wstring& parameters,
                                 const std::wstring& folder, int showState) {
   const ComApartment com;

@@ -8,6 +8,7 @@ namespace kelvara::platform::win32 {
 class Win32Process final : public ProcessApi {
  public:
   int RunAndWait(const std::wstring& commandLine, int showState) override;
+  int RunAndWaitStoppable(const std::wstring& commandLine, const std::function<bool()>& stopRequested) override;
   long ShellExecute(const std::wstring& verb, const std::wstring& file, const std::wstring& parameters,
                     const std::wstring& folder, int showState) override;
   bool RunElevated(const std::wstring& parameters) override;
