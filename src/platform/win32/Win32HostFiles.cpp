@@ -5,8 +5,8 @@
 #undef DeleteFile
 
 #include <algorithm>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/TemporaryNames.h"
