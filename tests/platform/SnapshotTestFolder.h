@@ -1,8 +1,15 @@
 // A scratch host folder for the snapshot backend's file tests, removed with
-// its content at the end.
+// its content at the end. Its name carries the process id, so test runs of
+// several build folders at once never share one.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -16,8 +23,8 @@ namespace kelvara::test {
 class SnapshotTestFolder {
  public:
   SnapshotTestFolder() {
-    path_ = std::filesystem::temp_directory_path() /
-            (std::string("kelvara-snap-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    path_ = std::filesystem::temp_directory_path() / (std::string("kelvara-snap-") + std::to_string(ProcessId()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
     std::filesystem::create_directories(path_);
@@ -46,6 +53,14 @@ class SnapshotTestFolder {
   [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
 
  private:
+  static long ProcessId() {
+#ifdef _WIN32
+    return static_cast<long>(::_getpid());
+#else
+    return static_cast<long>(::getpid());
+#endif
+  }
+
   std::filesystem::path path_;
 };
 
