@@ -12,8 +12,11 @@
 #include "config/LanguageList.h"
 #include "config/MemIniFile.h"
 #include "platform/snapshot/SnapshotPlatform.h"
+#include "registry/NefoRegistry.h"
+#include "shell/UrlOverride.h"
 #include "shell/uAbout.h"
 #include "sysutil/AdminFlag.h"
+#include "sysutil/WindowsVersions.h"
 
 namespace kelvara {
 namespace {
@@ -364,6 +367,38 @@ TEST(MainWindow, HelpAndOtherAddressesOpenTheirDefaultsWithoutOverrides) {
   w.MenuClick(L"pmContact");
   EXPECT_EQ(f.view.opened, (std::vector<std::wstring>{L"https://kelvara.org/help/", L"https://kelvara.org/",
                                                       L"https://kelvara.org/contact/"}));
+}
+
+TEST(MainWindow, AfterAnUpdateTheExistingUninstallEntryIsRewrittenAndTheNotesOpen) {
+  ConfigTestPlatform platform;
+  MainWindowFixture f(platform);
+  const std::wstring key = std::wstring(IsWin64() ? L"SOFTWARE\\Wow6432Node" : L"SOFTWARE") +
+                           L"\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kelvara_is1";
+  TNefoRegistry registry(platform::kKeyAllAccess | platform::kKeyWow64_64Key);
+  registry.SetRootKey(platform::kHkeyLocalMachine);
+  registry.DeleteKey(key);
+  // Without the entry nothing is created, and the notes open all the same.
+  f.Start({L"UP"}).FormShow();
+  EXPECT_FALSE(registry.KeyExists(key));
+  EXPECT_EQ(f.view.opened, std::vector<std::wstring>{kUpdateNotesAddress});
+  f.Exit();
+
+  ASSERT_TRUE(registry.OpenKey(key, true));
+  registry.WriteString(L"DisplayName", L"Kelvara 0.0");
+  registry.CloseKey();
+  f.view.opened.clear();
+  f.Start({L"up"}).FormShow();
+  ASSERT_TRUE(registry.OpenKey(key, false));
+  const std::wstring version = UninstallVersionText(ProgramVersionInfo());
+  std::wstring name, shown;
+  EXPECT_TRUE(registry.ReadString(L"DisplayName", name));
+  EXPECT_TRUE(registry.ReadString(L"DisplayVersion", shown));
+  EXPECT_EQ(name, L"Kelvara " + version);
+  EXPECT_EQ(shown, version);
+  registry.CloseKey();
+  EXPECT_EQ(f.view.opened, std::vector<std::wstring>{kUpdateNotesAddress});
+  f.Exit();
+  registry.DeleteKey(key);
 }
 
 TEST(MainWindow, VersionTexts) {
