@@ -73,7 +73,8 @@ class TWin32MainWindow final : public TWindow, public TMainView {
   TFontCache& fFonts;
   TEngineControl& fEngines;
   std::unique_ptr<TFrmKLV> fState;
-  // The update check and the news; goes before the state it refers to.
+  // The update check and the news; declared after the state it refers to,
+  // so it goes first.
   std::unique_ptr<TMainWindowOnline> fOnline;
   TLanguageFont fFont;
   HFONT fNormalFont = nullptr;
