@@ -8,6 +8,12 @@
 namespace kelvara::online {
 namespace {
 
+bool Contains(const std::vector<std::wstring>& list, const std::wstring& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+}  // namespace
+
 std::vector<std::wstring> SplitTrimmed(std::wstring_view text, wchar_t separator) {
   std::vector<std::wstring> parts;
   std::size_t start = 0;
@@ -20,12 +26,6 @@ std::vector<std::wstring> SplitTrimmed(std::wstring_view text, wchar_t separator
     start = end + 1;
   }
 }
-
-bool Contains(const std::vector<std::wstring>& list, const std::wstring& item) {
-  return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-}  // namespace
 
 std::vector<TNewsInfo> ParseNewsReply(std::string_view body, const NewsFilter& filter) {
   std::vector<TNewsInfo> items;

@@ -36,6 +36,9 @@ struct NewsFilter {
   TDateTime today = 0;
 };
 
+// The non-empty entries of `text` split at `separator`, each trimmed.
+std::vector<std::wstring> SplitTrimmed(std::wstring_view text, wchar_t separator);
+
 // The items of the reply to show, in reply order. An item is left out
 // when its id was shown already, its "expired" date cannot be read or is
 // before the server date (an item expiring on that day stays), its "lang"

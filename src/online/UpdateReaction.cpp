@@ -6,24 +6,6 @@
 
 namespace kelvara::online {
 
-bool IsUpdateCheckDue(TCheckMode mode, TDateTime lastCheck, TDateTime now) {
-  double days = 0;
-  switch (mode) {
-    case ckDAY:
-      days = 1;
-      break;
-    case ckWEEK:
-      days = 7;
-      break;
-    case ckMONTH:
-      days = 30;
-      break;
-    case ckNEVER:
-      return false;
-  }
-  return now - lastCheck >= days || now < lastCheck;
-}
-
 const char* UpdateConclusionName(TUpdateConclusion conclusion) noexcept {
   switch (conclusion) {
     case TUpdateConclusion::Silent:
@@ -78,8 +60,10 @@ TUpdateCheck::~TUpdateCheck() { Close(); }
 
 bool TUpdateCheck::StartIfDue(TConfig& config, TDateTime now) {
   if (!IsUpdateCheckDue(config.CheckNewMode, config.LastCheckTime, now)) return false;
-  return Start(config, now, false);
+  return StartAutomatic(config, now);
 }
+
+bool TUpdateCheck::StartAutomatic(TConfig& config, TDateTime now) { return Start(config, now, false); }
 
 bool TUpdateCheck::StartByUser(TConfig& config, TDateTime now) { return Start(config, now, true); }
 

@@ -4,6 +4,7 @@
 //
 //   class TFrmKLV : public TUpdateHost { TUpdateCheck fCheckNew{*this, fWindowThread, ...}; };
 //   FormShow:          if (!firstRun) fCheckNew.StartIfDue(config, Now());
+//                      (or StartAutomatic when the window made the due test)
 //   pmCheckNewClick:   fCheckNew.StartByUser(config);
 //   program end:       fCheckNew.Close();   // never waits for the worker
 #pragma once
@@ -13,17 +14,13 @@
 #include <vector>
 
 #include "config/DateTime.h"
+#include "config/UpdateCheckDue.h"
 #include "config/uConfig.h"
 #include "online/UCheckNewThread.h"
 
 namespace kelvara::online {
 
 inline constexpr wchar_t kUpdaterProgram[] = L"LiveUpdate.exe";
-
-// Whether the automatic check at the first show is due: ckDAY after at
-// least 1 day since `lastCheck`, ckWEEK 7 days, ckMONTH 30 days, ckNEVER
-// never. A last check in the future (a clock set back) is due as well.
-bool IsUpdateCheckDue(TCheckMode mode, TDateTime lastCheck, TDateTime now);
 
 // The main window as the reactions need it.
 class TUpdateHost {
@@ -82,6 +79,10 @@ class TUpdateCheck {
   // At the first show (not on a first run): starts when due, setting
   // config.LastCheckTime to `now`. True when a check started.
   bool StartIfDue(TConfig& config, TDateTime now);
+  // The automatic check whose due test the caller made: starts now
+  // (unless one runs), setting config.LastCheckTime to `now`, and reports
+  // only a newer build.
+  bool StartAutomatic(TConfig& config, TDateTime now);
   // The menu command: starts now (unless one runs) and reports its result
   // even without a newer build.
   bool StartByUser(TConfig& config, TDateTime now);

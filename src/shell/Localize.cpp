@@ -3,9 +3,12 @@
 namespace kelvara {
 
 const TFormComponents& FrmKLVComponents() {
-  static const TFormComponents form{
-      L"FrmKLV",
-      {{L"btnregclean", L"Registry Cleaner"}, {L"btnadv", L"System Tuneup"}, {L"btnsilm", L"Registry Defrag"}}};
+  static const TFormComponents form{L"FrmKLV",
+                                    {{L"btnregclean", L"Registry Cleaner"},
+                                     {L"btnadv", L"System Tuneup"},
+                                     {L"btnsilm", L"Registry Defrag"},
+                                     {L"btnmessage", L"Messages"},
+                                     {L"btnnews", L"News"}}};
   return form;
 }
 

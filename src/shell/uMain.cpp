@@ -6,6 +6,7 @@
 #include "config/LangLookup.h"
 #include "config/LanguageList.h"
 #include "config/LanguageSettings.h"
+#include "config/UpdateCheckDue.h"
 #include "platform/Platform.h"
 #include "platform/Text.h"
 #include "repair/RegCleanerExport.h"
@@ -23,6 +24,10 @@ namespace {
 // The size the window is designed at, before the stored placement.
 constexpr int kDesignWidth = 900;
 constexpr int kDesignHeight = 620;
+
+// Where the release notes of the newest build are kept.
+constexpr wchar_t kUpdateSection[] = L"Update";
+constexpr wchar_t kVerInfoKey[] = L"verinfo";
 
 const wchar_t* const kPageButtons[kPageCount] = {L"btnregclean", L"btnadv", L"btnsilm"};
 
@@ -57,20 +62,6 @@ TColor SkinColorOf(int index) {
 }  // namespace
 
 std::unique_ptr<TEngineControl> MakeProcessEngines() { return std::make_unique<ProcessEngines>(); }
-
-bool IsUpdateCheckDue(TCheckMode mode, TDateTime lastCheck, TDateTime now) {
-  switch (mode) {
-    case ckDAY:
-      return now - lastCheck >= 1;
-    case ckWEEK:
-      return now - lastCheck >= 7;
-    case ckMONTH:
-      return now - lastCheck >= 30;
-    case ckNEVER:
-      return false;
-  }
-  return false;
-}
 
 std::wstring UninstallVersionText(const TFixedFileInfo& version) {
   return std::to_wstring(version.wFileVersionLS) + L"." + std::to_wstring(version.wFileVersionMS) +
@@ -152,11 +143,13 @@ void TFrmKLV::FormShow() {
     fConfig.LastCheckTime = Now();
     RunCommand(L"AutoUpdateCheck");
   }
+  if (!fConfig.isJP) RunCommand(L"NewsQuery");
   ShowPage(kRegistryCleanerPage);
   fView.StartTimer(kTimerDeferred, 1000);
   if (!fArguments.empty() && LowerCase(fArguments[0]) == L"up") {
     RefreshUninstallEntry();
-    const std::wstring notes = ConfigObject(fConfig.ConfigFile).ReadString(L"update", L"verinfo", kUpdateNotesAddress);
+    const std::wstring notes =
+        ConfigObject(fConfig.ConfigFile).ReadString(kUpdateSection, kVerInfoKey, kUpdateNotesAddress);
     if (!notes.empty()) fView.OpenAddress(notes);
   }
   fView.TrimWorkingSet();
@@ -257,6 +250,13 @@ void TFrmKLV::MenuClick(const std::wstring& entryName) {
   } else if (const TMenuEntry* entry = FindMenuEntry(fMenu, entryName); entry != nullptr && !entry->Hint.empty()) {
     if (!fBusy) SetLanguage(LanguageOfEntry(*entry));
   }
+}
+
+void TFrmKLV::StoreVerInfo(const std::wstring& address) {
+  ConfigObject(fConfig.ConfigFile).WriteString(kUpdateSection, kVerInfoKey, address);
+  // A failed save leaves the value to the save at program end.
+  platform::HostFileError error;
+  SaveConfigObject(error);
 }
 
 void TFrmKLV::SetLanguage(const std::wstring& baseName) {

@@ -90,14 +90,16 @@ class TFrmKLV {
   // program has ("btnsettings", "pmPortable", "pmCheckNew",
   // "NefoSimpleButton1" the backup dialog, "btnrestore", and "FirstRunBackup"
   // the backup offered on a first run). Entries without a command are
-  // not shown.
+  // not shown. The first show also runs "AutoUpdateCheck" when the check
+  // is due (LastCheckTime already set) and "NewsQuery" outside the regional
+  // edition.
   void RegisterPage(int index, TPageFactory factory);
   void SetCommand(const std::wstring& name, std::function<void()> command);
 
   // `arguments` without the program path.
   void FormCreate(const std::vector<std::wstring>& arguments);
-  // The first show (once): first-run question or update check, page 0,
-  // the "up" work, the working-set trim.
+  // The first show (once): first-run question or update check, the news
+  // query, page 0, the "up" work, the working-set trim.
   void FormShow();
   void TimerFired(int timer);
 
@@ -107,6 +109,11 @@ class TFrmKLV {
   void imglogoClick();
   void MenuClick(const std::wstring& entryName);
   void HelpKey();  // F1
+
+  // The address of a newer build's release notes, [Update] verinfo: the
+  // start after the update ("up") opens it. Saved at once, so it is kept
+  // even when the updater ends this process.
+  void StoreVerInfo(const std::wstring& address);
 
   void SetLanguage(const std::wstring& baseName);
   void Localize();
@@ -159,9 +166,6 @@ class TFrmKLV {
   bool fFirstRun = false;
 };
 
-// Whether the update check is due: at least 1, 7 or 30 days since the last
-// one (ckDAY, ckWEEK, ckMONTH); never for ckNEVER.
-bool IsUpdateCheckDue(TCheckMode mode, TDateTime lastCheck, TDateTime now);
 // The uninstall entry's version text: major "." minor, then the release
 // number without a separator (10.1.6.677 gives "10.16").
 std::wstring UninstallVersionText(const TFixedFileInfo& version);

@@ -136,6 +136,22 @@ TEST_F(UpdateCheckTest, AutomaticCheckIsSilentAndSetsTheLastCheckTime) {
   EXPECT_TRUE(host.shown.empty());
 }
 
+TEST_F(UpdateCheckTest, AutomaticCheckStartedByTheWindowReportsOnlyANewerBuild) {
+  config.CheckNewMode = ckNEVER;  // the window made the due test
+  for (const int build : {100, 101}) {
+    SCOPED_TRACE(build);
+    host = RecordingHost{};
+    http->Set(kUrl, R"({"stopped":0,"build":)" + std::to_string(build) + R"(,"url":"https://k/setup.exe"})", 100ms);
+    EXPECT_TRUE(check->StartAutomatic(config, 46010.0));
+    EXPECT_FALSE(check->StartAutomatic(config, 46010.0)) << "a second check while one runs";
+    EXPECT_EQ(config.LastCheckTime, 46010.0);
+    EXPECT_TRUE(WaitUntilIdle());
+    EXPECT_TRUE(host.shown.empty());
+    EXPECT_EQ(host.webPages,
+              build > 100 ? std::vector<std::wstring>{L"https://k/setup.exe"} : std::vector<std::wstring>{});
+  }
+}
+
 TEST_F(UpdateCheckTest, InformationFileGoesToTheUpdaterOnYesAndIsDeletedOtherwise) {
   const std::string reply = R"({"stopped":0,"build":120,"update_info":"caf\u00e9"})";
   http->Set(kUrl, reply, 100ms);
@@ -245,9 +261,12 @@ TEST_F(UpdateCheckTest, NewsButtonsFollowTheList) {
     TNewsControl news;
     ASSERT_TRUE(news.Start(target, L"3", kNews, L"EN"));
     EXPECT_FALSE(news.Start(target, L"3", kNews, L"EN"));
-    for (int i = 0; i < 400; ++i) {
-      std::lock_guard lock(target->mutex);
-      if (!target->messages.empty()) break;
+    // Up to 10 s: a loaded machine runs the worker late.
+    for (int i = 0; i < 2000; ++i) {
+      {
+        std::lock_guard lock(target->mutex);
+        if (!target->messages.empty()) break;
+      }
       std::this_thread::sleep_for(5ms);
     }
     ASSERT_EQ(target->messages.size(), 1u);
@@ -258,6 +277,67 @@ TEST_F(UpdateCheckTest, NewsButtonsFollowTheList) {
     EXPECT_EQ(news.MessagesButtonClick(host), c.items == 0);
     EXPECT_EQ(host.shown,
               c.items == 0 ? std::vector<std::wstring>{L"You have no unread message."} : std::vector<std::wstring>{});
+  }
+}
+
+TEST_F(UpdateCheckTest, TheNewsButtonOpensEachItemOnceAndRecordsItsId) {
+  constexpr wchar_t kNews[] = L"http://news.test/items";
+  http->Set(kNews, R"({"servertime":"2026-12-11","news":[
+      {"id":5,"type":1,"expired":"2026-12-31","title":"New release","url":"https://k/n5"},
+      {"id":7,"type":1,"expired":"2026-12-31","title":"Maintenance tonight"},
+      {"id":9,"type":1,"expired":"2026-12-31","url":"\\\\host\\share\\x.exe"}]})");
+  std::wstring msgIds = L"3";
+  const auto query = [&](TNewsControl& news) {
+    auto target = std::make_shared<NewsTarget>();
+    ASSERT_TRUE(news.Start(target, msgIds, kNews, L"EN"));
+    for (int i = 0; i < 2000; ++i) {
+      {
+        std::lock_guard lock(target->mutex);
+        if (!target->messages.empty()) break;
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+  };
+  TNewsControl news;
+  query(news);
+  ASSERT_EQ(news.Items().size(), 3u);
+  // Each click opens the next item: its page, its title when it has no
+  // address, nothing for an item with neither (a hostile address is none).
+  for (const int id : {5, 7, 9}) {
+    ASSERT_NE(news.NextItem(), nullptr);
+    EXPECT_EQ(news.NextItem()->id, id);
+    EXPECT_TRUE(news.Buttons().news);
+    EXPECT_FALSE(news.MessagesButtonClick(host));
+    EXPECT_TRUE(news.NewsButtonClick(host, msgIds));
+  }
+  EXPECT_EQ(host.webPages, std::vector<std::wstring>{L"https://k/n5"});
+  EXPECT_EQ(host.shown, std::vector<std::wstring>{L"Maintenance tonight"});
+  EXPECT_EQ(msgIds, L"3,5,7,9");
+  EXPECT_FALSE(news.NewsButtonClick(host, msgIds));
+  EXPECT_FALSE(news.Buttons().news);
+  EXPECT_TRUE(news.Buttons().messages);
+  EXPECT_TRUE(news.MessagesButtonClick(host));
+  EXPECT_EQ(host.shown.back(), L"You have no unread message.");
+
+  // The next query skips the items opened.
+  TNewsControl next;
+  query(next);
+  EXPECT_TRUE(next.Items().empty());
+  EXPECT_TRUE(next.Buttons().messages);
+}
+
+TEST(ShownNewsIdsTest, AddsAnIdOnce) {
+  struct Case {
+    const wchar_t* before;
+    int id;
+    const wchar_t* after;
+  };
+  const Case cases[] = {
+      {L"", 3, L"3"},           {L"3", 3, L"3"},    {L" 1, 3 ", 3, L" 1, 3 "},
+      {L"1, 2 ", 3, L"1, 2,3"}, {L"1,", 3, L"1,3"}, {L"13", 3, L"13,3"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WithShownNewsId(c.before, c.id), c.after) << testing::PrintToString(std::wstring(c.before));
   }
 }
 

@@ -6,13 +6,26 @@
 # minimum size and skin colour, a second start handing over to the first,
 # F1 opening the help address, the automatic mode beside the open window,
 # and closing that writes Config.ini and exits 0. Screenshots of the main
-# window (default and blue skin) and of its menu go to
-# $KELVARA_WINDOWS_BUILD/gui-screenshots; the start-up time to a painted
-# window (warm Wine, 30 language files) is printed.
+# window (default and blue skin, the blue one with the news button) and of
+# its menu go to $KELVARA_WINDOWS_BUILD/gui-screenshots; the start-up time
+# to a painted window (warm Wine, 30 language files) is printed.
 #
-# Environment as set by scripts/test: KELVARA_WINDOWS_BUILD, DISPLAY.
+# The online services talk only to a Python server on 127.0.0.1 that this
+# script starts (the registry values UpdateURL and NewsURL point the program
+# at it; it ends by itself after 10 minutes): a first run asks for the news
+# but does not check for updates, and without news the messages button
+# says "You have no unread message."; the menu's update check with a reply
+# of the program's own build says "No effective update found."; a due
+# automatic check that finds a newer build, with no updater beside the
+# program, opens the download address; a news reply with an item shows the
+# news button, whose click opens the item and records its id in MsgIDs;
+# closing while both requests hang ends the program at once.
+#
+# Environment as set by scripts/test: KELVARA_ROOT, KELVARA_WINDOWS_BUILD,
+# DISPLAY.
 set -uo pipefail
 
+root=${KELVARA_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
 build=$KELVARA_WINDOWS_BUILD
 driver_exe=$build/tests/kelvara-window-driver.exe
 shots=$build/gui-screenshots
@@ -22,8 +35,11 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 program=$work/program
 browser_log=$work/browser.log
+replies=$work/replies
+server_pid=
 
 cleanup() {
+  [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null
   wineserver -k >/dev/null 2>&1
   rm -rf "$work"
 }
@@ -44,6 +60,78 @@ check() {
   fi
 }
 driver() { wine "$driver_exe" "$@" 2>/dev/null | tr -d '\r'; }
+# until SECONDS COMMAND...: retries the command every 0.2 s for that long.
+until_true() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 5))
+  for _ in $(seq 1 "$tries"); do
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+# button_is TEXT 0|1: the main window's button TEXT is hidden (0) or shown (1).
+button_is() { driver children TFrmKLV | grep -q "^$1|$2|"; }
+requested() { grep -qx "$1" "$replies/requests.log" 2>/dev/null; }
+
+# The update and news server: GET /NAME answers the file replies/NAME.json
+# as read at that moment (its text "hang" keeps the request open for a
+# minute) and logs NAME to replies/requests.log.
+mkdir -p "$replies"
+cat >"$work/server.py" <<'PYTHON'
+import http.server, os, socketserver, sys, threading, time
+
+folder = sys.argv[1]
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    def log_message(self, *args):
+        pass
+    def do_GET(self):
+        name = self.path.split("?")[0].strip("/")
+        with open(os.path.join(folder, "requests.log"), "a") as log:
+            log.write(name + "\n")
+        try:
+            with open(os.path.join(folder, name + ".json"), "rb") as f:
+                body = f.read()
+        except OSError:
+            body = None
+        try:
+            if body is None:
+                self.send_response(404)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+            elif body.strip() == b"hang":
+                time.sleep(60)
+            else:
+                self.send_response(200)
+                self.send_header("Content-Type", "application/json")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    def handle_error(self, request, client_address):
+        pass
+
+server = Server(("127.0.0.1", 0), Handler)
+with open(os.path.join(folder, "port"), "w") as f:
+    f.write(str(server.server_address[1]))
+threading.Timer(600, server.shutdown).start()
+server.serve_forever()
+PYTHON
+python3 "$work/server.py" "$replies" &
+server_pid=$!
+for _ in $(seq 100); do [[ -s $replies/port ]] && break; sleep 0.1; done
+base=http://127.0.0.1:$(cat "$replies/port")
+# The program's own build number, the fourth part of the project version.
+own_build=$(sed -n 's/^project(Kelvara VERSION [0-9]*\.[0-9]*\.[0-9]*\.\([0-9]*\).*/\1/p' "$root/CMakeLists.txt")
+echo "{\"stopped\":0,\"build\":${own_build:-1}}" >"$replies/update.json"
+echo '{"servertime":"2026-01-01","news":[]}' >"$replies/news.json"
 
 # The prefix: a virtual desktop (else no frames), Wine's own fonts where
 # every program finds them, real Desktop and Documents folders, and the
@@ -69,6 +157,9 @@ echo "\$@" >>"$browser_log"
 SCRIPT
 chmod +x "$work/browser.sh"
 wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$work/browser.sh" /f >/dev/null 2>&1
+# The update check and the news ask the local server, never the maker's.
+wine reg add 'HKLM\SOFTWARE\Nefolab\KLV' /v UpdateURL /d "$base/update" /f /reg:64 >/dev/null 2>&1
+wine reg add 'HKLM\SOFTWARE\Nefolab\KLV' /v NewsURL /d "$base/news" /f /reg:64 >/dev/null 2>&1
 config=$user_dir/AppData/Roaming/Kelvara/Config.ini
 
 # The program folder with 30 language files.
@@ -94,6 +185,18 @@ check "the question asks about a first backup" grep -q "first time you are using
 check "the question offers Yes and No" sh -c "grep -q '^Yes|1' '$work/question.txt' && grep -q '^No|1' '$work/question.txt'"
 driver click =Confirm No >/dev/null
 sleep 1
+
+# A first run asks for the news, not for updates; without news the
+# messages button is shown and says so.
+check "the first show asks for the news" until_true 10 requested news
+check "a first run does not check for updates" sh -c "! grep -qx update '$replies/requests.log'"
+check "without news the messages button is shown" button_is Messages 1
+check "without news the news button is hidden" button_is News 0
+driver click TFrmKLV Messages >/dev/null
+check "the messages button shows an information" driver wait =Information 10000
+check "it says there is no unread message" sh -c "wine '$driver_exe' children =Information 2>/dev/null | grep -q 'You have no unread message.'"
+driver click =Information OK >/dev/null
+sleep 0.5
 
 check "the title is Kelvara X" test "$(driver title TFrmKLV)" = "Kelvara X"
 driver children TFrmKLV >"$work/main.txt"
@@ -141,14 +244,35 @@ done
 check "the automatic run ends with 0" test "$(cat "$work/exit.auto" 2>/dev/null)" = 0
 check "the interactive window is still open" test "$(driver count TFrmKLV)" = 1
 
+# The menu's update check with a reply of the program's own build reports
+# that there is no update. The entry is the fifth: Help, Forum, Home Page,
+# Contact us, Checks for new version (no portable copy in this program).
+driver click TFrmKLV Menu >/dev/null
+sleep 1
+for _ in 1 2 3 4 5; do driver menukey down >/dev/null; done
+driver menukey return >/dev/null
+check "the menu's update check asks the server" until_true 10 requested update
+check "a same-build reply shows an information" driver wait =Information 10000
+check "it says no effective update was found" sh -c "wine '$driver_exe' children =Information 2>/dev/null | grep -q 'No effective update found.'"
+driver click =Information OK >/dev/null
+sleep 0.5
+
 # Closing writes Config.ini and exits 0.
 driver close TFrmKLV >/dev/null
 for _ in $(seq 1 100); do [[ -f $work/exit.main ]] && break; sleep 0.2; done
 check "closing exits 0" test "$(cat "$work/exit.main" 2>/dev/null)" = 0
 check "closing writes Config.ini with the window state" grep -q "Width=900" "$config"
 
-# A start with the blue skin stored: measured to the painted window.
-sed -i 's/^SkinColorIndex=.*/SkinColorIndex=1/' "$config"
+# A start with the blue skin stored: measured to the painted window. Its
+# update check is due and finds a newer build; the news has one item.
+sed -i -e 's/^SkinColorIndex=.*/SkinColorIndex=1/' -e 's/^CheckNewVer=.*/CheckNewVer=0/' \
+  -e 's/^LastCheck=.*/LastCheck=2000-01-01 00:00:00/' "$config"
+echo '{"stopped":0,"build":99999,"url":"https://k.test/setup.exe","blog_url":"https://k.test/notes"}' \
+  >"$replies/update.json"
+echo '{"servertime":"2026-01-01","news":[{"id":41,"type":1,"title":"Kelvara news","url":"https://k.test/news/41","expired":"2099-12-31"}]}' \
+  >"$replies/news.json"
+: >"$replies/requests.log"
+: >"$browser_log"
 started=$(date +%s%N)
 (cd "$program" && wine Kelvara.exe >/dev/null 2>&1; echo $? >"$work/exit.blue") &
 painted=$(driver waitpixel TFrmKLV 1 1 188396 30000)
@@ -157,9 +281,40 @@ check "the stored blue skin is painted ($painted)" test -n "$painted" -a "${pain
 echo "start-up to painted window: $(((ended - started) / 1000000)) ms (30 language files, warm Wine)"
 sleep 0.5
 import -window root "$shots/main-blue.png"
+check "a due check asks the server" until_true 10 requested update
+check "a newer build without an updater opens the download address" \
+  until_true 10 grep -q "https://k.test/setup.exe" "$browser_log"
+check "with a news item the news button is shown" until_true 10 button_is News 1
+check "with a news item the messages button is hidden" button_is Messages 0
+sleep 0.5
+import -window root "$shots/main-news.png"
+driver click TFrmKLV News >/dev/null
+check "the news button opens the item" until_true 10 grep -q "https://k.test/news/41" "$browser_log"
+check "after the only item the messages button returns" until_true 5 button_is Messages 1
+check "after the only item the news button is hidden" button_is News 0
 driver close TFrmKLV >/dev/null
 for _ in $(seq 1 100); do [[ -f $work/exit.blue ]] && break; sleep 0.2; done
 check "the blue start closes with 0" test "$(cat "$work/exit.blue" 2>/dev/null)" = 0
+check "the release notes address is kept as [Update] verinfo" grep -q "^verinfo=https://k.test/notes" "$config"
+check "the opened news item is recorded in MsgIDs" grep -q "^MsgIDs=41" "$config"
+check "the check's time is stored" sh -c "! grep -q '^LastCheck=2000-01-01' '$config'"
+
+# Closing while both requests hang ends the program at once: the workers
+# are stopped and left behind, never waited for.
+sed -i 's/^LastCheck=.*/LastCheck=2000-01-01 00:00:00/' "$config"
+echo hang >"$replies/update.json"
+echo hang >"$replies/news.json"
+: >"$replies/requests.log"
+(cd "$program" && timeout 60 wine Kelvara.exe >/dev/null 2>&1; echo $? >"$work/exit.hang") &
+driver wait TFrmKLV 30000 >/dev/null
+check "both requests are open" until_true 10 sh -c "grep -qx update '$replies/requests.log' && grep -qx news '$replies/requests.log'"
+closing=$(date +%s%N)
+driver close TFrmKLV >/dev/null
+for _ in $(seq 1 150); do [[ -f $work/exit.hang ]] && break; sleep 0.1; done
+closed=$(date +%s%N)
+echo "closing during hung requests: $(((closed - closing) / 1000000)) ms to the process end"
+check "closing during hung requests exits 0" test "$(cat "$work/exit.hang" 2>/dev/null)" = 0
+check "closing during hung requests ends within 5 s" test $(((closed - closing) / 1000000)) -lt 5000
 
 echo "screenshots: $shots"
 echo "$passed passed, $failed failed"

@@ -11,6 +11,7 @@
 #include "config/LangLookup.h"
 #include "config/LanguageList.h"
 #include "config/MemIniFile.h"
+#include "config/UpdateCheckDue.h"
 #include "platform/snapshot/SnapshotPlatform.h"
 #include "registry/NefoRegistry.h"
 #include "shell/UrlOverride.h"
@@ -102,7 +103,8 @@ struct MainWindowFixture {
                                             L"FrmKLV.btnregclean.caption=Registry Cleaner\r\n"));
     platform.files->PutText(std::wstring(kProgram) + L"\\Languages\\Deutsch.ini",
                             test::Utf16File(L"[Lang]\r\nNativeLanguage=Deutsch\r\n[Translation]\r\nLangCode=0407\r\n"
-                                            L"FrmKLV.btnregclean.caption=Registry-Reiniger\r\npmHelp=Hilfe\r\n"));
+                                            L"FrmKLV.btnregclean.caption=Registry-Reiniger\r\npmHelp=Hilfe\r\n"
+                                            L"FrmKLV.btnmessage.caption=Nachrichten\r\n"));
     platform.files->folders.insert(std::wstring(kAppData));
     SetIsAdmin(true);
   }
@@ -200,6 +202,38 @@ TEST(MainWindow, TheUpdateCheckRunsWhenDue) {
   EXPECT_EQ(f.view.timers.size(), 1u);  // no first-run question
 }
 
+TEST(MainWindow, TheNewsQueryStartsAtTheFirstShowOutsideTheRegionalEdition) {
+  for (const bool regional : {false, true}) {
+    SCOPED_TRACE(regional ? "regional edition" : "standard edition");
+    ConfigTestPlatform platform;
+    MainWindowFixture f(platform);
+    f.commands = {L"NewsQuery", L"AutoUpdateCheck"};
+    TFrmKLV& w = f.Start();
+    ASSERT_TRUE(w.FirstRun());  // the news is asked for on a first run too, the update check is not
+    w.Config().isJP = regional;
+    w.FormShow();
+    w.FormShow();
+    EXPECT_EQ(f.ran, regional ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"NewsQuery"});
+    f.Exit();
+  }
+}
+
+TEST(MainWindow, TheReleaseNotesOfANewerBuildAreKeptForTheStartAfterTheUpdate) {
+  ConfigTestPlatform platform;
+  MainWindowFixture f(platform);
+  platform.files->folders.insert(std::wstring(kAppData) + L"\\Kelvara");
+  TFrmKLV& w = f.Start();
+  w.StoreVerInfo(L"https://k/notes/677");
+  // On the disk at once: the updater may end this process.
+  EXPECT_EQ(f.OnDisk().ReadString(L"Update", L"verinfo", L""), L"https://k/notes/677");
+  f.Exit();
+
+  MainWindowFixture after(platform);
+  after.Start({L"UP"}).FormShow();
+  EXPECT_EQ(after.view.opened, std::vector<std::wstring>{L"https://k/notes/677"});
+  after.Exit();
+}
+
 TEST(MainWindow, TheMenuHasSixteenEntriesAndTheBusyRuleIsEvaluatedAtEachOpening) {
   ConfigTestPlatform platform;
   MainWindowFixture f(platform);
@@ -256,6 +290,7 @@ TEST(MainWindow, ALanguageChoiceRelocalisesTheWindowTheMenuAndTheCreatedPages) {
   w.MenuClick(L"LangDeutsch");
   EXPECT_EQ(w.Config().Lang, L"Deutsch");
   EXPECT_EQ(f.view.texts[L"btnregclean"], L"Registry-Reiniger");
+  EXPECT_EQ(f.view.texts[L"btnmessage"], L"Nachrichten");
   EXPECT_EQ(w.Menu()[0].Caption, L"Hilfe");
   EXPECT_EQ(w.Menu()[2].Caption, L"Home Page");  // untranslated: English
   EXPECT_EQ(f.pages[kRegistryCleanerPage]->langChanges, before + 1);

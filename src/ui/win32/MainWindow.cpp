@@ -20,6 +20,8 @@ namespace {
 constexpr int kLogoId = 101;
 constexpr int kSettingsId = 102;
 constexpr int kMenuId = 103;
+constexpr int kMessagesId = 104;
+constexpr int kNewsId = 105;
 constexpr int kFirstPageId = 110;
 constexpr int kTitleId = 120;
 constexpr int kHelpCommand = 900;
@@ -67,6 +69,8 @@ void TWin32MainWindow::Open(const std::vector<std::wstring>& arguments) {
   CreateWindowOf(kMainWindowClass, kMainWindowTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, WS_EX_APPWINDOW,
                  CW_USEDEFAULT, CW_USEDEFAULT, 900, 620, nullptr);
   CreateControls();
+  fOnline = std::make_unique<TMainWindowOnline>(Handle(), *fState, *this);
+  fOnline->RegisterCommands();
   ACCEL keys[] = {{FVIRTKEY, VK_F1, kHelpCommand}};
   fAccelerators.reset(::CreateAcceleratorTableW(keys, 1));
   fState->FormCreate(arguments);
@@ -84,6 +88,8 @@ void TWin32MainWindow::CreateControls() {
   fControls[L"lbltitle"] = CreateLabel(window, kMainWindowTitle, kTitleId, fTitleFont);
   fControls[L"btnsettings"] = CreateButton(window, L"Settings", kSettingsId, fNormalFont);
   fControls[L"btnmenu"] = CreateButton(window, L"Menu", kMenuId, fNormalFont);
+  fControls[L"btnmessage"] = CreateButton(window, L"Messages", kMessagesId, fNormalFont);
+  fControls[L"btnnews"] = CreateButton(window, L"News", kNewsId, fNormalFont);
   for (int i = 0; i < kPageCount; ++i) {
     fControls[kPageButtonNames[i]] = CreateControl(
         window, L"BUTTON", kPageButtonNames[i], WS_TABSTOP | BS_AUTORADIOBUTTON | BS_PUSHLIKE | (i == 0 ? WS_GROUP : 0),
@@ -135,7 +141,7 @@ void TWin32MainWindow::LayoutControls() {
   place(Control(L"lbltitle"), x, captionTop + (fCaptionHeight - titleLayout.LineHeight()) / 2, titleWidth,
         titleLayout.LineHeight());
   int right = client.right - border - gap;
-  for (const wchar_t* name : {L"btnmenu", L"btnsettings"}) {
+  for (const wchar_t* name : {L"btnmenu", L"btnsettings", L"btnmessage", L"btnnews"}) {
     const HWND button = Control(name);
     if (fHidden[name]) continue;
     const int w = layout.ButtonWidth(WindowText(button));
@@ -337,6 +343,10 @@ void TWin32MainWindow::OnCommand(int id) {
     fState->btnsettingsClick();
   } else if (id == kMenuId) {
     fState->btnmenuClick();
+  } else if (id == kMessagesId) {
+    fOnline->MessagesButtonClick();
+  } else if (id == kNewsId) {
+    fOnline->NewsButtonClick();
   } else if (id >= kFirstPageId && id < kFirstPageId + kPageCount) {
     fState->ShowPage(id - kFirstPageId);
   } else if (id == kHelpCommand) {
@@ -395,6 +405,7 @@ LRESULT TWin32MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
     }
     case WM_CLOSE:
       if (fState->FormCloseQuery()) {
+        fOnline->Close();
         fExitCode = fState->FormClose(static_cast<std::int64_t>(std::time(nullptr)));
         ::DestroyWindow(Handle());
       }
@@ -402,8 +413,11 @@ LRESULT TWin32MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
     case WM_DESTROY:
       ::PostQuitMessage(fExitCode);
       return 0;
-    default:
+    default: {
+      LRESULT result = 0;
+      if (fOnline && fOnline->HandleMessage(message, lParam, result)) return result;
       return TWindow::HandleMessage(message, wParam, lParam);
+    }
   }
 }
 

@@ -1,7 +1,9 @@
 // The Win32 view of the main window TFrmKLV: a top-level window of class
 // "TFrmKLV" with the system frame, the skin-coloured caption strip (logo,
 // title, caption buttons), the page-button band and border, and the centre
-// panel that holds the pages. Every button is a real child window.
+// panel that holds the pages. Every button is a real child window. The
+// caption strip also holds the messages and news buttons of the online
+// services (TMainWindowOnline).
 #pragma once
 
 #include <windows.h>
@@ -14,6 +16,7 @@
 
 #include "shell/uMain.h"
 #include "ui/win32/FontCache.h"
+#include "ui/win32/MainWindowOnline.h"
 #include "ui/win32/UiHandles.h"
 #include "ui/win32/Window.h"
 
@@ -70,6 +73,9 @@ class TWin32MainWindow final : public TWindow, public TMainView {
   TFontCache& fFonts;
   TEngineControl& fEngines;
   std::unique_ptr<TFrmKLV> fState;
+  // The update check and the news; declared after the state it refers to,
+  // so it goes first.
+  std::unique_ptr<TMainWindowOnline> fOnline;
   TLanguageFont fFont;
   HFONT fNormalFont = nullptr;
   HFONT fTitleFont = nullptr;
