@@ -371,7 +371,8 @@ void TMemIniFile::RecordKey(std::wstring_view section, std::wstring_view key, st
 void TMemIniFile::ApplyChangesTo(TMemIniFile& target) const {
   // Each section's erasure came before the key changes kept with it, and
   // changes to different sections are independent, so replaying section by
-  // section gives what replaying every call in its order would.
+  // section gives the keys and values that replaying every call in its order
+  // would (sections new to the file may come in another order).
   for (const SectionChange& change : changes_) {
     if (change.erased) target.RemoveSection(change.name);
     for (const auto& [key, value] : change.keys) {

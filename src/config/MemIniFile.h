@@ -132,9 +132,6 @@ class TMemIniFile {
   void EraseSection(std::wstring_view section);
   void DeleteKey(std::wstring_view section, std::wstring_view key);
 
-  // Whether writes, deletions or erased sections wait for SaveChanges.
-  [[nodiscard]] bool HasChanges() const { return !changes_.empty(); }
-
   // Writes the whole object to FileName() (temporary file, then rename).
   // False with the reason in `error` when the write fails or when the file
   // existed at Load but could not be read (overwriting it would lose it).

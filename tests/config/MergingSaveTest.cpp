@@ -83,19 +83,14 @@ TEST(MergingSave, AppliesThisProcessesChangesToTheFileAsItIsNow) {
     platform::HostFileError error;
     ASSERT_TRUE(ini.SaveChanges(error)) << c.name << ": " << Narrow(error.message);
     EXPECT_EQ(platform.files->Bytes(kFile), c.expected) << c.name;
-    EXPECT_FALSE(ini.HasChanges()) << c.name;
     // The object holds the merged file, so that what it reads from now on
     // includes the other process's keys.
     EXPECT_EQ(Narrow(ini.Text()), c.expected) << c.name;
+    // The changes were applied once: with none left, a save writes nothing.
+    platform.files->PutText(kFile, "[Other]\r\nx=1\r\n");
+    ASSERT_TRUE(ini.SaveChanges(error)) << c.name;
+    EXPECT_EQ(platform.files->Bytes(kFile), "[Other]\r\nx=1\r\n") << c.name;
   }
-
-  // Without changes nothing is written: the file keeps what a save would drop.
-  ConfigTestPlatform platform;
-  platform.files->PutText(kFile, "; a comment\r\n[A]\r\nx=1\r\n");
-  TMemIniFile ini = TMemIniFile::Load(kFile);
-  platform::HostFileError error;
-  ASSERT_TRUE(ini.SaveChanges(error));
-  EXPECT_EQ(platform.files->Bytes(kFile), "; a comment\r\n[A]\r\nx=1\r\n");
 }
 
 TEST(MergingSave, KeepsTheEncodingOfTheFileOnTheDisk) {
@@ -151,7 +146,6 @@ TEST(MergingSave, AFailedSaveKeepsTheFileAndTheChanges) {
     EXPECT_NE(error.message.find(kFile), std::wstring::npos) << c.name << ": " << Narrow(error.message);
     EXPECT_NE(error.message.find(c.reason), std::wstring::npos) << c.name << ": " << Narrow(error.message);
     EXPECT_EQ(platform.files->Bytes(kFile), onDisk) << c.name;
-    EXPECT_TRUE(ini.HasChanges()) << c.name;
 
     c.mend(*platform.files);
     ASSERT_TRUE(ini.SaveChanges(error)) << c.name;
