@@ -179,6 +179,7 @@ TEST(MergingSave, ConcurrentSavesOnTheDiskKeepEveryEntry) {
   constexpr int kSaves = 15;
   std::vector<std::wstring> failures(kWriters);
   std::vector<std::thread> writers;
+  writers.reserve(kWriters);
   for (int w = 0; w < kWriters; ++w) {
     writers.emplace_back([&, w] {
       TMemIniFile ini = TMemIniFile::Load(path);
