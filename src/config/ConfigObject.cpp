@@ -21,7 +21,7 @@ TMemIniFile& ConfigObject(const std::wstring& configFile) {
 bool SaveConfigObject(platform::HostFileError& error) {
   error = {};
   auto& instance = Instance();
-  return !instance || instance->UpdateFile(error);
+  return !instance || instance->SaveChanges(error);
 }
 
 void ResetConfigObject() { Instance().reset(); }

@@ -85,13 +85,30 @@ bool Representable(const std::wstring& text, TextEncoding encoding) {
   return FromAnsi(ansi) == text;
 }
 
+// Files without a byte-order mark are written only in these encodings, so
+// only they need to be assumed when such a file is read again.
+TextEncoding EncodingWithoutMark(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Utf8:
+    case TextEncoding::Utf16Le:
+      return encoding;
+    case TextEncoding::Ansi:
+    case TextEncoding::Utf8Bom:
+    case TextEncoding::Utf16LeBom:
+    case TextEncoding::Utf16BeBom:
+      break;
+  }
+  return TextEncoding::Ansi;
+}
+
 }  // namespace
 
 TMemIniFile::TMemIniFile(std::wstring fileName, TextEncoding encoding)
-    : fileName_(std::move(fileName)), encoding_(encoding) {}
+    : fileName_(std::move(fileName)), encoding_(encoding), readEncoding_(EncodingWithoutMark(encoding)) {}
 
 TMemIniFile TMemIniFile::Load(const std::wstring& fileName, TextEncoding defaultEncoding) {
   TMemIniFile ini(fileName, defaultEncoding == TextEncoding::Utf16Le ? TextEncoding::Utf16LeBom : defaultEncoding);
+  ini.readEncoding_ = defaultEncoding;
   auto& files = platform::HostFiles();
   if (!files.FileExists(fileName)) return ini;
   std::vector<std::uint8_t> bytes;
@@ -252,14 +269,11 @@ TColor TMemIniFile::ReadColor(std::wstring_view section, std::wstring_view key, 
 }
 
 void TMemIniFile::WriteString(std::wstring_view section, std::wstring_view key, std::wstring_view value) {
-  Section& s = AddSection(WithoutLineBreaks(section));
+  const std::wstring cleanSection = WithoutLineBreaks(section);
   const std::wstring cleanKey = WithoutLineBreaks(key);
-  const auto it = s.index.find(cleanKey);
-  if (it != s.index.end()) {
-    s.entries[it->second].value = WithoutLineBreaks(value);
-  } else {
-    AddEntry(s, cleanKey, WithoutLineBreaks(value));
-  }
+  std::wstring cleanValue = WithoutLineBreaks(value);
+  SetValue(cleanSection, cleanKey, cleanValue);
+  RecordKey(cleanSection, cleanKey, std::move(cleanValue));
 }
 
 void TMemIniFile::WriteInteger(std::wstring_view section, std::wstring_view key, int value) {
@@ -287,13 +301,36 @@ void TMemIniFile::WriteColor(std::wstring_view section, std::wstring_view key, T
 }
 
 void TMemIniFile::EraseSection(std::wstring_view section) {
+  RemoveSection(section);
+  SectionChange& change = ChangeOf(section);
+  change.erased = true;
+  change.keys.clear();
+  change.keyIndex.clear();
+}
+
+void TMemIniFile::DeleteKey(std::wstring_view section, std::wstring_view key) {
+  RemoveKey(section, key);
+  RecordKey(section, key, std::nullopt);
+}
+
+void TMemIniFile::SetValue(std::wstring_view section, std::wstring_view key, std::wstring_view value) {
+  Section& s = AddSection(section);
+  const auto it = s.index.find(key);
+  if (it != s.index.end()) {
+    s.entries[it->second].value = value;
+  } else {
+    AddEntry(s, std::wstring(key), std::wstring(value));
+  }
+}
+
+void TMemIniFile::RemoveSection(std::wstring_view section) {
   const auto it = sectionIndex_.find(section);
   if (it == sectionIndex_.end()) return;
   sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(it->second));
   RebuildSectionIndex();
 }
 
-void TMemIniFile::DeleteKey(std::wstring_view section, std::wstring_view key) {
+void TMemIniFile::RemoveKey(std::wstring_view section, std::wstring_view key) {
   const auto sit = sectionIndex_.find(section);
   if (sit == sectionIndex_.end()) return;
   Section& s = sections_[sit->second];
@@ -312,19 +349,90 @@ void TMemIniFile::Clear() {
   sectionIndex_.clear();
 }
 
+TMemIniFile::SectionChange& TMemIniFile::ChangeOf(std::wstring_view section) {
+  const auto it = changeIndex_.find(section);
+  if (it != changeIndex_.end()) return changes_[it->second];
+  changes_.push_back(SectionChange{std::wstring(section), false, {}, {}});
+  changeIndex_.emplace(std::wstring(section), changes_.size() - 1);
+  return changes_.back();
+}
+
+void TMemIniFile::RecordKey(std::wstring_view section, std::wstring_view key, std::optional<std::wstring> value) {
+  SectionChange& change = ChangeOf(section);
+  const auto it = change.keyIndex.find(key);
+  if (it != change.keyIndex.end()) {
+    change.keys[it->second].second = std::move(value);
+    return;
+  }
+  change.keyIndex.emplace(std::wstring(key), change.keys.size());
+  change.keys.emplace_back(std::wstring(key), std::move(value));
+}
+
+void TMemIniFile::ApplyChangesTo(TMemIniFile& target) const {
+  // Each section's erasure came before the key changes kept with it, and
+  // changes to different sections are independent, so replaying section by
+  // section gives the keys and values that replaying every call in its order
+  // would (sections new to the file may come in another order).
+  for (const SectionChange& change : changes_) {
+    if (change.erased) target.RemoveSection(change.name);
+    for (const auto& [key, value] : change.keys) {
+      if (value) {
+        target.SetValue(change.name, key, *value);
+      } else {
+        target.RemoveKey(change.name, key);
+      }
+    }
+  }
+}
+
+void TMemIniFile::ForgetChanges() {
+  changes_.clear();
+  changeIndex_.clear();
+}
+
+bool TMemIniFile::RefuseSave(std::wstring_view when, const std::wstring& why, platform::HostFileError& error) const {
+  error = {true, fileName_ + L" was not saved, as it " + std::wstring(when) + L" (" + why +
+                     L"); saving would replace the settings it holds."};
+  return false;
+}
+
 bool TMemIniFile::UpdateFile(platform::HostFileError& error) {
   error = {};
-  if (!loadError_.empty()) {
-    error.failed = true;
-    error.message = fileName_ + L" was not saved, as it could not be read when the program started (" + loadError_ +
-                    L"); saving would replace its settings.";
-    return false;
-  }
+  if (!loadError_.empty()) return RefuseSave(L"could not be read when the program started", loadError_, error);
   const std::wstring text = Text();
   // A new file is written in the ANSI code page unless that would lose
   // characters; the wider encoding is then kept for later saves.
   if (!Representable(text, encoding_)) encoding_ = TextEncoding::Utf16LeBom;
-  return platform::HostFiles().WriteFileAtomic(fileName_, EncodeText(text, encoding_), error);
+  if (!platform::HostFiles().WriteFileAtomic(fileName_, EncodeText(text, encoding_), error)) return false;
+  ForgetChanges();
+  return true;
+}
+
+bool TMemIniFile::SaveChanges(platform::HostFileError& error, std::chrono::milliseconds lockWait) {
+  error = {};
+  if (!loadError_.empty()) return RefuseSave(L"could not be read when the program started", loadError_, error);
+  if (changes_.empty()) return true;
+  auto& files = platform::HostFiles();
+  // Held from the reading to the renaming, so that two saves cannot both
+  // start from the same file and one drop what the other added.
+  platform::HostFileError lockError;
+  const auto lock = files.LockFile(fileName_ + L".lock", lockWait, lockError);
+  if (!lock) {
+    error = {true, fileName_ + L" was not saved: " + lockError.message};
+    return false;
+  }
+  TMemIniFile current =
+      files.FileExists(fileName_) ? Load(fileName_, readEncoding_) : TMemIniFile(fileName_, encoding_);
+  if (!current.loadError_.empty()) return RefuseSave(L"cannot be read now", current.loadError_, error);
+  ApplyChangesTo(current);
+  const std::wstring text = current.Text();
+  if (!Representable(text, current.encoding_)) current.encoding_ = TextEncoding::Utf16LeBom;
+  if (!files.WriteFileAtomic(fileName_, EncodeText(text, current.encoding_), error)) return false;
+  encoding_ = current.encoding_;
+  sections_ = std::move(current.sections_);
+  sectionIndex_ = std::move(current.sectionIndex_);
+  ForgetChanges();
+  return true;
 }
 
 }  // namespace kelvara

@@ -3,6 +3,7 @@
 // program runs on (Windows paths on Windows, host paths on Linux).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -54,6 +55,17 @@ class HostWriteStream {
   virtual bool Close(HostFileError& error) = 0;
 };
 
+// An exclusive lock on a lock file (HostFilesApi::TryLockFile), released
+// when the object is dropped. The system releases it as well when the
+// process ends, so a killed holder leaves no lock behind.
+class HostFileLock {
+ public:
+  HostFileLock() = default;
+  HostFileLock(const HostFileLock&) = delete;
+  HostFileLock& operator=(const HostFileLock&) = delete;
+  virtual ~HostFileLock() = default;
+};
+
 class HostFilesApi {
  public:
   virtual ~HostFilesApi() = default;
@@ -85,6 +97,16 @@ class HostFilesApi {
   virtual std::unique_ptr<HostWriteStream> CreateForWriting(const std::wstring& path, HostFileError& error) = 0;
   // Renames `from` to `to` on the same volume, replacing an existing `to`.
   virtual bool RenameFile(const std::wstring& from, const std::wstring& to, HostFileError& error) = 0;
+  // Opens the lock file `path` (created empty when missing) and takes an
+  // exclusive lock on it without waiting. Null when another holder has the
+  // lock (`busy` true) or on a failure (`error`). Two holders in one
+  // process exclude each other as holders in two processes do.
+  virtual std::unique_ptr<HostFileLock> TryLockFile(const std::wstring& path, bool& busy, HostFileError& error) = 0;
+  // TryLockFile, tried again for up to `wait` while another holder has the
+  // lock; null with the reason in `error` when the wait ran out or the lock
+  // failed.
+  std::unique_ptr<HostFileLock> LockFile(const std::wstring& path, std::chrono::milliseconds wait,
+                                         HostFileError& error);
   // The folder separator of host paths: "\" on Windows, "/" elsewhere.
   [[nodiscard]] virtual wchar_t Separator() const = 0;
   // The full path of the running program file.

@@ -259,6 +259,28 @@ TEST(ConfigFile, AnExitWritesEveryKeyAndKeepsTheRestOfTheFile) {
   EXPECT_EQ(maximised.ReadString(L"General", L"BackupPath", L""), L"E:\\Elsewhere\\");
 }
 
+// An automatic run that cleaned while the window was open saved its backup
+// entry and clean time; the window's exit keeps them, and what it set
+// itself counts over what the run wrote.
+TEST(ConfigFile, AnExitKeepsWhatAnotherProcessSavedMeanwhile) {
+  ConfigTestPlatform platform;
+  platform.files->PutText(kConfigFile,
+                          "[General]\r\nStyle=Magic\r\n[UserList]\r\nBob=1\r\n[RestoreData]\r\nPC 2024-3-5=12\r\n");
+  TConfig config = Start();
+  config.Skin = L"Dark";
+  config.UsersList = {L"Carol"};
+  platform.files->PutText(kConfigFile,
+                          "[General]\r\nStyle=Other\r\n[UserList]\r\nBob=1\r\n[RestoreData]\r\nPC 2024-3-5=12\r\n"
+                          "PC 2024-3-6=7\r\n[Clean]\r\nLastTime=45357,25\r\n");
+  Exit(config);
+
+  const TMemIniFile saved = TMemIniFile::Load(kConfigFile);
+  EXPECT_EQ(saved.ReadSection(L"RestoreData"), (std::vector<std::wstring>{L"PC 2024-3-5", L"PC 2024-3-6"}));
+  EXPECT_EQ(saved.ReadString(L"Clean", L"LastTime", L""), L"45357,25");
+  EXPECT_EQ(saved.ReadString(L"General", L"Style", L""), L"Dark");
+  EXPECT_EQ(saved.ReadSection(L"UserList"), std::vector<std::wstring>{L"Carol"});
+}
+
 TEST(ConfigFile, AFailedSaveLeavesBothPreviousFiles) {
   ConfigTestPlatform platform;
   const std::string previousConfig = "[General]\r\nStyle=Old\r\n";

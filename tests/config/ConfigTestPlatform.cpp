@@ -129,6 +129,12 @@ bool MemoryHostFiles::GetFileInfo(const std::wstring& path, platform::HostFileIn
   return true;
 }
 
+std::unique_ptr<platform::HostFileLock> MemoryHostFiles::TryLockFile(const std::wstring& path, bool& busy,
+                                                                     platform::HostFileError&) {
+  busy = lockedElsewhere.count(path) != 0;
+  return busy ? nullptr : std::make_unique<platform::HostFileLock>();
+}
+
 platform::Platform BackendPlatform() {
 #ifdef _WIN32
   return platform::MakeWin32Platform();

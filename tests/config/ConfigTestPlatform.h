@@ -26,6 +26,8 @@ class MemoryHostFiles final : public platform::HostFilesApi {
   std::set<std::wstring, TextLess> unreadable;
   std::set<std::wstring, TextLess> uncreatable;
   bool failWrites = false;
+  // Lock files another process holds.
+  std::set<std::wstring, TextLess> lockedElsewhere;
   int deletes = 0;  // DeleteFile and ForceDeleteFile calls
   // Creation times of files (seconds since 1970, UTC); others report 0.
   std::map<std::wstring, std::int64_t, TextLess> creationTimes;
@@ -53,6 +55,9 @@ class MemoryHostFiles final : public platform::HostFilesApi {
     return nullptr;
   }
   bool RenameFile(const std::wstring&, const std::wstring&, platform::HostFileError&) override { return false; }
+  // A lock file named in `lockedElsewhere` is busy; others are free.
+  std::unique_ptr<platform::HostFileLock> TryLockFile(const std::wstring& path, bool& busy,
+                                                      platform::HostFileError& error) override;
   [[nodiscard]] wchar_t Separator() const override { return L'\\'; }
   std::wstring ProgramFile() override { return L"C:\\Program Files\\Kelvara\\Kelvara.exe"; }
   std::wstring TempFolder() override { return L"C:\\Temp"; }

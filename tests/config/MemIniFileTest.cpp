@@ -201,6 +201,11 @@ TEST(MemIniFile, AFileThatCouldNotBeReadIsNeverOverwritten) {
   platform::HostFileError error;
   EXPECT_FALSE(ini.UpdateFile(error));
   EXPECT_NE(error.message.find(kFile), std::wstring::npos);
+  // Merging would keep the file's keys, but this object's settings are
+  // defaults that would replace them.
+  platform.files->unreadable.clear();
+  EXPECT_FALSE(ini.SaveChanges(error));
+  EXPECT_NE(error.message.find(kFile), std::wstring::npos);
   EXPECT_EQ(platform.files->Bytes(kFile), "[General]\r\nStyle=Precious\r\n");
 }
 

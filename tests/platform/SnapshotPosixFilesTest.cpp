@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "HostFileLockContract.h"
 #include "SnapshotTestFolder.h"
 #include "platform/Text.h"
 #include "platform/snapshot/DriveMapFiles.h"
@@ -96,6 +98,40 @@ TEST(PosixHostFilesTest, AWriteRemovesTheTemporaryFilesOfEndedProcesses) {
   ASSERT_TRUE(files.WriteFileAtomic(folder.Wide("config.ini"), ToBytes("new"), error)) << ToUtf8(error.message);
   for (const auto& c : cases) EXPECT_EQ(fs::exists(folder.Path() / c.name), c.kept) << c.name;
   EXPECT_TRUE(fs::exists(folder.Path() / "config.ini"));
+}
+
+TEST(PosixHostFilesTest, ALockIsHeldByOneOpenAtATimeAndFreedWhenItsProcessEnds) {
+  SnapshotTestFolder folder;
+  PosixHostFiles files;
+  test::ExpectLockFileContract(files, folder.Wide());
+
+  // A process killed while holding the lock leaves it free.
+  const std::wstring path = folder.Wide("Config.ini.lock");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    bool busy = false;
+    HostFileError error;
+    const auto lock = files.TryLockFile(path, busy, error);
+    const char held = lock ? 'y' : 'n';
+    if (write(ready[1], &held, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  char held = 0;
+  ASSERT_EQ(read(ready[0], &held, 1), 1);
+  close(ready[0]);
+  EXPECT_EQ(held, 'y');
+  bool busy = false;
+  HostFileError error;
+  EXPECT_FALSE(files.TryLockFile(path, busy, error));
+  EXPECT_TRUE(busy);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(files.TryLockFile(path, busy, error)) << ToUtf8(error.message);
 }
 
 TEST(PosixHostFilesTest, FoldersDeletionAndInformation) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "HostFileLockContract.h"
 #include "platform/Text.h"
 #include "platform/win32/Win32HostFiles.h"
 
@@ -183,6 +184,8 @@ TEST_F(Win32HostFilesTest, DeletingReportsTheFileAndForceDeleteClearsReadOnly) {
   EXPECT_TRUE(files_.ForceDeleteFile(path));
   EXPECT_FALSE(files_.FileExists(path));
 }
+
+TEST_F(Win32HostFilesTest, ALockIsHeldByOneHandleAtATime) { test::ExpectLockFileContract(files_, root_); }
 
 TEST(Win32HostFilesFacts, ProgramFileAndTempFolder) {
   win32::Win32HostFiles files;

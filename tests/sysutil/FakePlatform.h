@@ -173,6 +173,11 @@ class FakeHostFiles final : public platform::HostFilesApi {
     return nullptr;
   }
   bool RenameFile(const std::wstring&, const std::wstring&, platform::HostFileError&) override { return false; }
+  std::unique_ptr<platform::HostFileLock> TryLockFile(const std::wstring&, bool& busy,
+                                                      platform::HostFileError&) override {
+    busy = false;
+    return std::make_unique<platform::HostFileLock>();
+  }
   [[nodiscard]] wchar_t Separator() const override { return L'\\'; }
   std::wstring ProgramFile() override { return L"C:\\Program Files\\Kelvara\\Kelvara.exe"; }
   std::wstring TempFolder() override { return L"C:\\Temp"; }

@@ -44,6 +44,9 @@ class FaultyHostFiles final : public HostFilesApi {
   // Every piece written is charged against the disk limit.
   std::unique_ptr<HostWriteStream> CreateForWriting(const std::wstring& path, HostFileError& error) override;
   bool RenameFile(const std::wstring& from, const std::wstring& to, HostFileError& error) override;
+  std::unique_ptr<HostFileLock> TryLockFile(const std::wstring& path, bool& busy, HostFileError& error) override {
+    return files_->TryLockFile(path, busy, error);
+  }
   [[nodiscard]] wchar_t Separator() const override { return files_->Separator(); }
   std::wstring ProgramFile() override { return files_->ProgramFile(); }
   std::wstring TempFolder() override { return files_->TempFolder(); }

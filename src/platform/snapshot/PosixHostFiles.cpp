@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,6 +196,15 @@ class PosixWriteStream final : public HostWriteStream {
   std::string path_;
 };
 
+// Closing the descriptor releases the lock.
+class PosixFileLock final : public HostFileLock {
+ public:
+  explicit PosixFileLock(int fd) : fd_(fd) {}
+
+ private:
+  UniqueFd fd_;
+};
+
 }  // namespace
 
 std::unique_ptr<HostFileReader> PosixHostFiles::OpenForReading(const std::wstring& path, std::uint64_t sizeLimit,
@@ -378,6 +388,27 @@ bool PosixHostFiles::RenameFile(const std::wstring& from, const std::wstring& to
   if (rename(source.c_str(), target.c_str()) != 0) return FailErrno(error, L"Cannot rename", source);
   if (!SyncFolder(FolderOf(target))) return FailErrno(error, L"Cannot flush the folder of", target);
   return true;
+}
+
+std::unique_ptr<HostFileLock> PosixHostFiles::TryLockFile(const std::wstring& path, bool& busy, HostFileError& error) {
+  busy = false;
+  const std::string host = ToUtf8(path);
+  // Read access is enough for flock(), and lets a lock file that another
+  // user created be shared.
+  UniqueFd fd(open(host.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666));
+  if (!fd.valid()) {
+    FailErrno(error, L"Cannot open the lock file", host);
+    return nullptr;
+  }
+  if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK || errno == EINTR) {
+      busy = true;
+    } else {
+      FailErrno(error, L"Cannot lock", host);
+    }
+    return nullptr;
+  }
+  return std::make_unique<PosixFileLock>(fd.Release());
 }
 
 std::wstring PosixHostFiles::ProgramFile() {

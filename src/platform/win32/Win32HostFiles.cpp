@@ -148,6 +148,20 @@ class Win32WriteStream final : public HostWriteStream {
   std::wstring path_;
 };
 
+// Unlocks explicitly before the handle closes: the system releases the
+// locks of a closed handle only when it gets to it.
+class Win32FileLock final : public HostFileLock {
+ public:
+  explicit Win32FileLock(KernelHandle file) : file_(std::move(file)) {}
+  ~Win32FileLock() override {
+    OVERLAPPED firstByte{};
+    ::UnlockFileEx(file_.get(), 0, 1, 0, &firstByte);
+  }
+
+ private:
+  KernelHandle file_;
+};
+
 }  // namespace
 
 bool Win32HostFiles::FileExists(const std::wstring& path) {
@@ -300,6 +314,29 @@ bool Win32HostFiles::RenameFile(const std::wstring& from, const std::wstring& to
   if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return Fail(error, L"Cannot rename", from);
   return Succeed(error);
+}
+
+std::unique_ptr<HostFileLock> Win32HostFiles::TryLockFile(const std::wstring& path, bool& busy, HostFileError& error) {
+  busy = false;
+  // Shared for everything, so holders and waiters can all open it; read
+  // access is enough for LockFileEx.
+  KernelHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
+    Fail(error, L"Cannot open the lock file", path);
+    return nullptr;
+  }
+  OVERLAPPED firstByte{};
+  if (!::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &firstByte)) {
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_LOCK_VIOLATION) {
+      busy = true;
+    } else {
+      Fail(error, L"Cannot lock", path, code);
+    }
+    return nullptr;
+  }
+  return std::make_unique<Win32FileLock>(std::move(file));
 }
 
 std::wstring Win32HostFiles::ProgramFile() {

@@ -23,6 +23,10 @@ class Win32HostFiles final : public HostFilesApi {
   std::unique_ptr<HostReadStream> OpenForReading(const std::wstring& path, HostFileError& error) override;
   std::unique_ptr<HostWriteStream> CreateForWriting(const std::wstring& path, HostFileError& error) override;
   bool RenameFile(const std::wstring& from, const std::wstring& to, HostFileError& error) override;
+  // LockFileEx on the first byte: held by the handle, so two opens exclude
+  // each other even in one process, and released by the system when the
+  // process ends.
+  std::unique_ptr<HostFileLock> TryLockFile(const std::wstring& path, bool& busy, HostFileError& error) override;
   [[nodiscard]] wchar_t Separator() const override { return L'\\'; }
   std::wstring ProgramFile() override;
   // GetTempPathW without its trailing "\".
