@@ -45,10 +45,18 @@ std::vector<const TResultData*> View(const std::vector<std::unique_ptr<TResultDa
 // Every output of the clean, checked before anything is removed or
 // recorded. False with the message printed.
 bool CheckOutputs(const CliArguments& args, const RegistrySource& source, const std::wstring& dataPath,
-                  const std::wstring& backupDir) {
+                  const TConfig& config) {
   std::wstring error;
+  // A configuration that could not be read is never replaced, so the
+  // clean's record of its backup could not be kept: nothing is removed.
+  const std::wstring& configError = ConfigObject(config.ConfigFile).LoadError();
+  if (!configError.empty()) {
+    Print(stderr, L"kelvara-cli: " + config.ConfigFile + L" cannot be read (" + configError +
+                      L") and would not record the clean's backup; nothing was removed\n");
+    return false;
+  }
   bool ok = PrepareOutputFolder(dataPath, error);
-  if (ok && !args.noBackup) ok = PrepareOutputFolder(backupDir, error);
+  if (ok && !args.noBackup) ok = PrepareOutputFolder(config.BackupDir, error);
   if (ok && !args.fixScript.empty()) ok = CheckOutputFile(args.fixScript, error);
   if (ok && !args.outFile.empty() && source.snapshot) ok = CheckOutputFile(args.outFile, error);
   if (!ok) Print(stderr, L"kelvara-cli: " + error + L"; nothing was removed\n");
@@ -69,7 +77,7 @@ int CleanCommand(const CliArguments& args, const RegistrySource& source) {
   const std::wstring dataPath = DataFolder(args, source);
   std::vector<TEntry> rows;
   TConfig config = ScanConfig(args, dataPath, rows);
-  if (!CheckOutputs(args, source, dataPath, config.BackupDir)) return kExitBadInput;
+  if (!CheckOutputs(args, source, dataPath, config)) return kExitBadInput;
 
   ProgressLine progress(stderr, platform::HostFiles().IsErrorStreamTerminal());
   const int maxCleans = args.untilStable ? args.maxRounds : 1;

@@ -1,5 +1,6 @@
 #include "config/MemIniFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <utility>
@@ -101,6 +102,13 @@ TextEncoding EncodingWithoutMark(TextEncoding encoding) {
   return TextEncoding::Ansi;
 }
 
+// Whether `text` holds a character no INI text has: NUL or another C0
+// control character besides tab, line feed and carriage return.
+bool HoldsControlCharacters(std::wstring_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](wchar_t c) { return c < 0x20 && c != L'\t' && c != L'\n' && c != L'\r'; });
+}
+
 }  // namespace
 
 TMemIniFile::TMemIniFile(std::wstring fileName, TextEncoding encoding)
@@ -119,6 +127,12 @@ TMemIniFile TMemIniFile::Load(const std::wstring& fileName, TextEncoding default
   }
   DecodedText decoded = DecodeText(bytes, defaultEncoding);
   bytes = {};
+  if (HoldsControlCharacters(decoded.text)) {
+    // Binary data, or UTF-16 without its byte-order mark read as ANSI. The
+    // keys that can be told are read, but the file is never replaced: a
+    // save would keep only those and lose the settings it could not read.
+    ini.loadError_ = L"it holds control characters: it is binary data or UTF-16 without its byte-order mark";
+  }
   ini.encoding_ = decoded.encoding;
   ini.SetText(decoded.text);
   return ini;

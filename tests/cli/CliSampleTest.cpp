@@ -302,6 +302,22 @@ TEST_F(CliSampleTest, ACleanThatCannotWriteAnOutputChangesNothing) {
   }
 }
 
+TEST_F(CliSampleTest, ACleanKeepsAConfigurationItCannotReadAndRemovesNothing) {
+  fs::create_directories(folder_ / "data");
+  // Config.ini written as UTF-16 without its byte-order mark.
+  const std::string settings("[\0G\0e\0n\0e\0r\0a\0l\0]\0\r\0\n\0", 22);
+  std::ofstream(folder_ / "data" / "Config.ini", std::ios::binary) << settings;
+  const fs::path fixes = folder_ / "fixes.reg";
+  EXPECT_EQ(Run(Args({L"clean", L"--json", L"--fix-script", fixes.wstring()}, Source())), kExitBadInput);
+  EXPECT_NE(err_.find("Config.ini cannot be read (it holds control characters"), std::string::npos) << err_;
+  EXPECT_NE(err_.find("nothing was removed"), std::string::npos) << err_;
+  EXPECT_EQ(out_.find("\"type\":\"clean\""), std::string::npos) << out_;
+  EXPECT_FALSE(fs::exists(fixes));
+  EXPECT_TRUE(!fs::exists(folder_ / "data" / "Backup") || fs::is_empty(folder_ / "data" / "Backup"));
+  std::ifstream kept(folder_ / "data" / "Config.ini", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), settings);
+}
+
 TEST_F(CliSampleTest, CleanMakesAMissingDataFolderAndWritesAnEmptyRegistryAsItsHeader) {
   const fs::path empty = folder_ / "empty.reg";
   std::ofstream(empty, std::ios::binary) << "Windows Registry Editor Version 5.00\r\n";

@@ -209,6 +209,37 @@ TEST(MemIniFile, AFileThatCouldNotBeReadIsNeverOverwritten) {
   EXPECT_EQ(platform.files->Bytes(kFile), "[General]\r\nStyle=Precious\r\n");
 }
 
+TEST(MemIniFile, AFileThatIsNoTextIsReadAsUnreadableAndKept) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool readable;
+  };
+  const Case cases[] = {
+      {"binary data",
+       std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0\0[General]\r\n",
+                   19),
+       false},
+      {"UTF-16 without its byte-order mark", std::string("[\0G\0]\0\r\0\n\0S\0=\0x\0", 16), false},
+      {"ANSI with accents and tabs", "[General]\r\nStyle=\tMagie \xe9t\xe9\r\n", true},
+      {"UTF-8 without a mark", "[General]\r\nStyle=Magie \xc3\xa9\r\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigTestPlatform platform;
+    platform.files->PutText(kFile, c.bytes);
+    TMemIniFile ini = TMemIniFile::Load(kFile);
+    EXPECT_EQ(ini.LoadError().empty(), c.readable);
+    if (c.readable) continue;
+    ini.WriteString(L"RestoreData", L"PC 2026-12-13 1-2-3-4", L"5");
+    platform::HostFileError error;
+    EXPECT_FALSE(ini.SaveChanges(error));
+    EXPECT_NE(error.message.find(kFile), std::wstring::npos);
+    EXPECT_EQ(platform.files->Bytes(kFile), c.bytes);
+  }
+}
+
 // The same on the disk, through the build's own backend: a save replaces
 // the file whole, and on Linux a save that the disk refuses leaves it.
 TEST(MemIniFile, SavesAndReloadsOnTheDisk) {

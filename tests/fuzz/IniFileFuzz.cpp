@@ -45,6 +45,13 @@ void LoadSaveLoad(const std::vector<std::uint8_t>& bytes, kelvara::TextEncoding 
   TMemIniFile ini = TMemIniFile::Load(kConfigFile, defaultEncoding);
   ReadEveryKey(ini);
   kelvara::platform::HostFileError error;
+  if (!ini.LoadError().empty()) {
+    // A file that is no text is never replaced.
+    Require(!ini.UpdateFile(error), "a file that is no text is not saved");
+    Require(platform.files->Bytes(kConfigFile) == std::string(bytes.begin(), bytes.end()),
+            "a file that is no text is kept as it was");
+    return;
+  }
   Require(ini.UpdateFile(error), "a loaded file is saved");
   const TMemIniFile again = TMemIniFile::Load(kConfigFile, defaultEncoding);
   const std::vector<std::wstring> sections = ini.ReadSections();
