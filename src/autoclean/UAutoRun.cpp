@@ -140,9 +140,7 @@ void TFrmAutoRun::OnFound() {
   fEntries.push_back(std::move(finding));
 }
 
-std::vector<std::wstring> TFrmAutoRun::TakeEveryLocationExclusions() {
-  return TakeEveryLocationPatterns(fConfig.ExList);
-}
+std::vector<std::wstring> TFrmAutoRun::EveryLocationExclusions() const { return EveryLocationPatterns(fConfig.ExList); }
 
 void TFrmAutoRun::OnScanFinished() {
   // A scan that ran out of memory lost findings nobody can name, and a

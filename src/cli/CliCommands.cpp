@@ -115,7 +115,7 @@ int Auto(const CliArguments& args, const RegistrySource& source) {
   std::vector<std::wstring> arguments = {L"-a"};
   if (args.all) arguments.push_back(L"-all");
   run.FormCreate(arguments);
-  WarnOfEveryLocationPatterns(run.Config().DataPath, run.TakeEveryLocationExclusions());
+  WarnOfEveryLocationPatterns(run.Config().DataPath, run.EveryLocationExclusions());
   run.tmr1Timer();
   if (run.SetupFailed()) {
     Print(stderr, L"kelvara-cli: the scanner could not take the categories or exclusions\n");

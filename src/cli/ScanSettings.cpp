@@ -104,7 +104,7 @@ TConfig ScanConfig(const CliArguments& args, const std::wstring& dataPath, std::
     }
   }
   ReadExclusionFile(config);
-  WarnOfEveryLocationPatterns(dataPath, TakeEveryLocationPatterns(config.ExList));
+  WarnOfEveryLocationPatterns(dataPath, EveryLocationPatterns(config.ExList));
   config.ExList.insert(config.ExList.end(), args.excludes.begin(), args.excludes.end());
   if (IsAdmin()) {
     config.AllUsers = args.allUsers;
@@ -116,8 +116,7 @@ TConfig ScanConfig(const CliArguments& args, const std::wstring& dataPath, std::
 void WarnOfEveryLocationPatterns(const std::wstring& dataPath, const std::vector<std::wstring>& patterns) {
   for (const std::wstring& pattern : patterns) {
     Print(stderr, L"kelvara-cli: warning: " + dataPath + kExclusionFileName + L": the pattern " +
-                      ShownPattern(pattern) +
-                      L" matches every location and would hide every finding; it is not applied\n");
+                      ShownPattern(pattern) + L" matches every location and hides every finding\n");
   }
 }
 

@@ -88,12 +88,10 @@ bool MatchesEveryLocation(const std::wstring& pattern) {
                      [&list](const std::wstring& location) { return list.Matches(location); });
 }
 
-std::vector<std::wstring> TakeEveryLocationPatterns(std::vector<std::wstring>& patterns) {
-  std::vector<std::wstring> taken;
-  std::vector<std::wstring> kept;
-  for (std::wstring& pattern : patterns) (MatchesEveryLocation(pattern) ? taken : kept).push_back(std::move(pattern));
-  patterns = std::move(kept);
-  return taken;
+std::vector<std::wstring> EveryLocationPatterns(const std::vector<std::wstring>& patterns) {
+  std::vector<std::wstring> every;
+  std::copy_if(patterns.begin(), patterns.end(), std::back_inserter(every), MatchesEveryLocation);
+  return every;
 }
 
 }  // namespace kelvara

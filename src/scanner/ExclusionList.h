@@ -50,8 +50,7 @@ class TExclusionList {
 // from it.
 bool MatchesEveryLocation(const std::wstring& pattern);
 
-// Takes the patterns that match every location out of `patterns` and
-// returns them, in their order.
-std::vector<std::wstring> TakeEveryLocationPatterns(std::vector<std::wstring>& patterns);
+// The patterns of `patterns` that match every location, in their order.
+std::vector<std::wstring> EveryLocationPatterns(const std::vector<std::wstring>& patterns);
 
 }  // namespace kelvara

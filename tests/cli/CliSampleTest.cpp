@@ -478,26 +478,22 @@ TEST_F(CliSampleTest, ArgumentsTheRegistryOrTheFoldersRefuseHaveTheirExitCodes) 
   }
 }
 
-// A pattern of Exclusion.dat that matches every location would hide every
-// finding: it is not applied, and each command that scans says so once,
-// however many scans it runs. The file's other patterns still apply.
-TEST_F(CliSampleTest, AnExclusionOfEveryLocationInTheFileIsWarnedOfOnceAndNotApplied) {
+// A "*" in the user's exclusion list hides every finding: each command
+// says so once, however many scans it runs, and nothing is removed that
+// the list excludes.
+TEST_F(CliSampleTest, AnExclusionOfEveryLocationInTheFileIsWarnedOfOnceAndStillApplied) {
   std::ofstream(folder_ / "data" / "Exclusion.dat", std::ios::binary) << "[Exclusion]\r\n*=\r\nOldChat=\r\n";
   const std::string warning = "kelvara-cli: warning: " + ToUtf8((folder_ / "data" / "Exclusion.dat").wstring()) +
-                              ": the pattern \"*\" matches every location and would hide every finding; it is not "
-                              "applied\n";
-  std::multiset<std::string> expected;
-  for (const std::string& finding : PlantedFindings()) {
-    if (finding.find("OldChat") == std::string::npos) expected.insert(finding);
-  }
+                              ": the pattern \"*\" matches every location and hides every finding\n";
   ASSERT_EQ(Run(Args({L"scan", L"--json"}, Source())), kExitDone) << err_;
   EXPECT_EQ(err_, warning);
-  EXPECT_EQ(FindingLocations(out_), expected);
+  EXPECT_TRUE(FindingLocations(out_).empty()) << out_;
   const std::vector<std::wstring> commands[] = {{L"clean", L"--until-stable", L"--json"}, {L"auto"}};
   for (const auto& command : commands) {
     SCOPED_TRACE(ToUtf8(command[0]));
     ASSERT_EQ(Run(Args(command, Source())), kExitDone) << err_;
     EXPECT_EQ(err_, warning);
+    EXPECT_TRUE(!fs::exists(folder_ / "data" / "Backup") || fs::is_empty(folder_ / "data" / "Backup"));
   }
 }
 

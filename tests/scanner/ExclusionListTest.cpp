@@ -52,7 +52,7 @@ TEST(ExclusionListTest, PatternsMatchAnywhereInTheLocation) {
 
 // A pattern that matches every location would hide every finding; one
 // that leaves any root's own location free does not.
-TEST(ExclusionListTest, PatternsThatMatchEveryLocationAreTakenOut) {
+TEST(ExclusionListTest, PatternsThatMatchEveryLocationAreFound) {
   const struct {
     const wchar_t* pattern;
     bool everyLocation;
@@ -63,14 +63,12 @@ TEST(ExclusionListTest, PatternsThatMatchEveryLocationAreTakenOut) {
   };
   std::vector<std::wstring> patterns;
   std::vector<std::wstring> every;
-  std::vector<std::wstring> kept;
   for (const auto& c : cases) {
     EXPECT_EQ(MatchesEveryLocation(c.pattern), c.everyLocation) << testing::PrintToString(std::wstring(c.pattern));
     patterns.emplace_back(c.pattern);
-    (c.everyLocation ? every : kept).emplace_back(c.pattern);
+    if (c.everyLocation) every.emplace_back(c.pattern);
   }
-  EXPECT_EQ(TakeEveryLocationPatterns(patterns), every);
-  EXPECT_EQ(patterns, kept);
+  EXPECT_EQ(EveryLocationPatterns(patterns), every);
 }
 
 // A pattern of megabytes costs its preparation once, not its length for
