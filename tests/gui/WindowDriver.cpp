@@ -6,6 +6,9 @@
 //   count CLASS                 number of top-level windows of the class
 //   title CLASS                 the window's text
 //   children CLASS|=TITLE       one line per child: text|visible|width x height
+//   waitchild CLASS|=TITLE TEXT MS   a visible child with that text appears
+//   listrows CLASS|=TITLE       one line per row of each visible list view:
+//                               its cells joined by "|"
 //   click CLASS|=TITLE TEXT     BM_CLICK on the child button with that text
 //   rect CLASS                  left top width height of the window
 //   resize CLASS W H            SetWindowPos to that size
@@ -18,6 +21,8 @@
 //   foreground                  the class of the foreground window
 // A window named "=TITLE" is the top-level window with that title.
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -56,6 +61,44 @@ unsigned ScreenColour(HWND window, int x, int y) {
   const COLORREF c = ::GetPixel(screen, at.x, at.y);
   ::ReleaseDC(nullptr, screen);
   return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+// The rows of a list view of another process: the item text is copied
+// into memory the driver reserves in that process, then read back.
+std::vector<std::wstring> ListRows(HWND list) {
+  std::vector<std::wstring> rows;
+  DWORD processId = 0;
+  ::GetWindowThreadProcessId(list, &processId);
+  const HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+  if (process == nullptr) return rows;
+  constexpr SIZE_T kTextChars = 512;
+  char* remote = static_cast<char*>(::VirtualAllocEx(process, nullptr, sizeof(LVITEMW) + kTextChars * sizeof(wchar_t),
+                                                     MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  if (remote != nullptr) {
+    auto* remoteText = reinterpret_cast<wchar_t*>(remote + sizeof(LVITEMW));
+    const HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
+    const int columns = static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    const int count = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+      std::wstring line;
+      for (int column = 0; column < columns; ++column) {
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = remoteText;
+        item.cchTextMax = static_cast<int>(kTextChars);
+        wchar_t text[kTextChars] = {};
+        ::WriteProcessMemory(process, remote, &item, sizeof(item), nullptr);
+        ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote));
+        ::ReadProcessMemory(process, remoteText, text, sizeof(text) - sizeof(wchar_t), nullptr);
+        if (column > 0) line += L'|';
+        line += text;
+      }
+      rows.push_back(line);
+    }
+    ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  }
+  ::CloseHandle(process);
+  return rows;
 }
 
 int Fail(const char* what) {
@@ -120,6 +163,23 @@ int wmain(int argc, wchar_t** argv) {
     }
     return Fail("not painted");
   }
+  if (command == L"waitchild" && argc > 4) {
+    // Polled in this process, so that short states (a phase of a run) are seen.
+    const DWORD limit = static_cast<DWORD>(std::wcstoul(argv[4], nullptr, 10));
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < limit) {
+      if (const HWND shown = FindTop(target)) {
+        for (const HWND child : Children(shown)) {
+          if (::IsWindowVisible(child) && Text(child) == argv[3]) {
+            std::printf("found after %lu ms\n", ::GetTickCount() - start);
+            return 0;
+          }
+        }
+      }
+      ::Sleep(10);
+    }
+    return Fail("not found");
+  }
   if (command == L"menukey") {
     const HWND menu = ::FindWindowW(L"#32768", nullptr);
     if (menu == nullptr) return Fail("no menu");
@@ -142,6 +202,15 @@ int wmain(int argc, wchar_t** argv) {
       ::GetWindowRect(child, &r);
       std::printf("%ls|%d|%ldx%ld\n", Text(child).c_str(), ::IsWindowVisible(child) ? 1 : 0, r.right - r.left,
                   r.bottom - r.top);
+    }
+    return 0;
+  }
+  if (command == L"listrows") {
+    for (const HWND child : Children(window)) {
+      wchar_t name[64] = {};
+      ::GetClassNameW(child, name, 64);
+      if (std::wstring(name) != WC_LISTVIEWW || !::IsWindowVisible(child)) continue;
+      for (const auto& row : ListRows(child)) std::printf("%ls\n", row.c_str());
     }
     return 0;
   }

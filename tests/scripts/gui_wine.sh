@@ -21,6 +21,13 @@
 # news button, whose click opens the item and records its id in MsgIDs;
 # closing while both requests hang ends the program at once.
 #
+# The backups: the menu's Backup entry opens the backup window, whose full
+# registry backup writes a ".rbk" (one entry "FullReg.rbk" that passes
+# Python's CRC check) to the backup folder; the menu's Restore entry lists
+# it beside a per-fix backup indexed in [RestoreData], read from the list
+# control of the other process. Screenshots of the full backup window
+# while it compresses and of the backup list.
+#
 # Environment as set by scripts/test: KELVARA_ROOT, KELVARA_WINDOWS_BUILD,
 # DISPLAY.
 set -uo pipefail
@@ -315,6 +322,80 @@ closed=$(date +%s%N)
 echo "closing during hung requests: $(((closed - closing) / 1000000)) ms to the process end"
 check "closing during hung requests exits 0" test "$(cat "$work/exit.hang" 2>/dev/null)" = 0
 check "closing during hung requests ends within 5 s" test $(((closed - closing) / 1000000)) -lt 5000
+
+# The backups. A per-fix backup indexed in [RestoreData] lies in the
+# backup folder; the menu's Backup entry opens the backup window, whose
+# full registry backup writes a ".rbk" beside it; the menu's Restore entry
+# lists both, newest first, read from the list control itself.
+backup_dir=$user_dir/AppData/Roaming/Kelvara/Backup
+fix_name="KELVARA-GUI 2026-1-2 3-4-5-6"
+mkdir -p "$backup_dir"
+python3 - "$backup_dir/$fix_name.reg" <<'PYTHON'
+import sys
+text = 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\KelvaraGuiFix]\r\n"A"="1"\r\n\r\n'
+open(sys.argv[1], "wb").write(b"\xff\xfe" + text.encode("utf-16-le"))
+PYTHON
+printf '[RestoreData]\r\n%s=17\r\n' "$fix_name" >>"$config"
+echo "{\"stopped\":0,\"build\":${own_build:-1}}" >"$replies/update.json"
+echo '{"servertime":"2026-01-01","news":[]}' >"$replies/news.json"
+(cd "$program" && wine Kelvara.exe >/dev/null 2>&1; echo $? >"$work/exit.backup") &
+driver wait TFrmKLV 30000 >/dev/null
+sleep 1
+# menu_entry N: the Nth entry of the main menu (Help is the first; this
+# program has no portable copy, so Backup is the sixth, Restore the seventh).
+menu_entry() {
+  driver click TFrmKLV Menu >/dev/null
+  sleep 1
+  for _ in $(seq 1 "$1"); do driver menukey down >/dev/null; done
+  driver menukey return >/dev/null
+}
+menu_entry 6
+check "the menu's Backup opens the backup window" driver wait TFrmBackup 10000
+driver children TFrmBackup >"$work/backup.txt"
+check "the backup window offers a restore point and a full backup" sh -c \
+  "grep -q '^Create system restore point|1' '$work/backup.txt' && grep -q '^Create full registry backup|1' '$work/backup.txt'"
+driver click TFrmBackup "Create full registry backup" >/dev/null
+check "the full backup window appears" driver wait TFrm_br 10000
+check "the full backup window is titled Backup the registry" test "$(driver title TFrm_br)" = "Backup the registry"
+if driver waitchild TFrm_br "Compressing..." 60000 >/dev/null; then
+  import -window root "$shots/full-backup-compressing.png"
+  echo "full backup: screenshot taken while compressing"
+else
+  echo "full backup: the compression was not caught"
+fi
+check "the full backup window closes at the end of the run" until_true 120 test "$(driver count TFrm_br)" = 0
+rbk=$(ls "$backup_dir"/*.rbk 2>/dev/null | head -1)
+check "the full backup wrote a .rbk to the backup folder" test -n "$rbk"
+check "the .rbk holds exactly FullReg.rbk and passes its CRC check" python3 -c "
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+assert z.namelist() == ['FullReg.rbk'], z.namelist()
+assert z.testzip() is None
+" "$rbk"
+check "no dialog is left over from the backup" test "$(driver count TFrmBackup)" = 0
+menu_entry 7
+check "the menu's Restore opens the backup list" driver wait TFrmRestore 10000
+sleep 1
+driver listrows TFrmRestore >"$work/rows.txt"
+cat "$work/rows.txt"
+check "the list shows two backups" test "$(wc -l <"$work/rows.txt")" = 2
+check "the full backup comes first, as a manual backup of 0 problems" sh -c \
+  "sed -n 1p '$work/rows.txt' | grep -q '|Manual bakup|0$'"
+check "the per-fix backup shows its 17 problems from [RestoreData]" sh -c \
+  "sed -n 2p '$work/rows.txt' | grep -q '|Automatic backup|17$'"
+driver children TFrmRestore >"$work/restore.txt"
+check "the backup list has its tabs and buttons" sh -c "for b in 'Registry Backup' 'System Restore' Restore Remove Close; do \
+  grep -q \"^\$b|1\" '$work/restore.txt' || exit 1; done"
+import -window root "$shots/backup-list.png"
+driver click TFrmRestore "System Restore" >/dev/null
+sleep 1
+check "Wine's placeholder restore point is not listed" test "$(driver listrows TFrmRestore | wc -l)" = 0
+driver click TFrmRestore Close >/dev/null
+check "Close ends the backup list" until_true 10 test "$(driver count TFrmRestore)" = 0
+driver close TFrmKLV >/dev/null
+for _ in $(seq 1 100); do [[ -f $work/exit.backup ]] && break; sleep 0.2; done
+check "the backup start closes with 0" test "$(cat "$work/exit.backup" 2>/dev/null)" = 0
+check "the [RestoreData] key is kept" grep -q "^$fix_name=17" "$config"
 
 echo "screenshots: $shots"
 echo "$passed passed, $failed failed"
