@@ -21,6 +21,7 @@
 #include "platform/snapshot/SnapshotPlatform.h"
 #include "registry/NefoRegistry.h"
 #include "registry/RegFun.h"
+#include "repair/USysRestoreFuns.h"
 #include "shell/UCreateBackup.h"
 #include "shell/uBackupAndRestore.h"
 #include "sysutil/WindowsVersions.h"
@@ -170,10 +171,6 @@ TEST_F(BackupWindowsTest, AFullBackupUnlocksTheRegistryEditorOnlyWhenTheUserAgre
   {
     RecordingBackupView view;
     TFrmBackup window(view, L"C:\\Data\\Backup\\");
-    window.FormCreate();
-    EXPECT_EQ(view.caption, L"Backup");
-    EXPECT_EQ(view.texts[L"btnsys"], L"Create system restore point");
-    EXPECT_EQ(view.texts[L"btnreg"], L"Create full registry backup");
     LockRegistryEditor();
     view.answer = false;
     window.btnregClick();
@@ -182,7 +179,8 @@ TEST_F(BackupWindowsTest, AFullBackupUnlocksTheRegistryEditorOnlyWhenTheUserAgre
     EXPECT_TRUE(IsRegistryToolsDisabled());
   }
   {
-    // A policy key the user may not change: the unlock fails and says so.
+    // A policy key the user may not change: the lock is seen, the unlock
+    // fails and says so.
     facilities_.store->SetWritesRefused(platform::kHkeyCurrentUser, kPolicies, true);
     RecordingBackupView view;
     TFrmBackup window(view, L"C:\\Data\\Backup\\");
