@@ -25,8 +25,9 @@
 # registry backup writes a ".rbk" (one entry "FullReg.rbk" that passes
 # Python's CRC check) to the backup folder; the menu's Restore entry lists
 # it beside a per-fix backup indexed in [RestoreData], read from the list
-# control of the other process. Screenshots of the full backup window
-# while it compresses and of the backup list.
+# control of the other process; removing the per-fix backup takes its row,
+# file and key. Screenshots of the full backup window while it compresses
+# and of the backup list.
 #
 # Environment as set by scripts/test: KELVARA_ROOT, KELVARA_WINDOWS_BUILD,
 # DISPLAY.
@@ -81,6 +82,8 @@ until_true() {
 # button_is TEXT 0|1: the main window's button TEXT is hidden (0) or shown (1).
 button_is() { driver children TFrmKLV | grep -q "^$1|$2|"; }
 requested() { grep -qx "$1" "$replies/requests.log" 2>/dev/null; }
+# window_gone CLASS: no top-level window of the class is left.
+window_gone() { test "$(driver count "$1")" = 0; }
 
 # The update and news server: GET /NAME answers the file replies/NAME.json
 # as read at that moment (its text "hang" keeps the request open for a
@@ -357,13 +360,15 @@ check "the backup window offers a restore point and a full backup" sh -c \
 driver click TFrmBackup "Create full registry backup" >/dev/null
 check "the full backup window appears" driver wait TFrm_br 10000
 check "the full backup window is titled Backup the registry" test "$(driver title TFrm_br)" = "Backup the registry"
-if driver waitchild TFrm_br "Compressing..." 60000 >/dev/null; then
+# The screenshot while it compresses: once the progress bar has moved.
+if driver waitchild TFrm_br "Compressing..." 60000 >/dev/null && driver waitprogress TFrm_br 20 30000 >/dev/null; then
   import -window root "$shots/full-backup-compressing.png"
   echo "full backup: screenshot taken while compressing"
 else
-  echo "full backup: the compression was not caught"
+  import -window root "$shots/full-backup-compressing.png"
+  echo "full backup: the compression was not caught; screenshot of the state after it"
 fi
-check "the full backup window closes at the end of the run" until_true 120 test "$(driver count TFrm_br)" = 0
+check "the full backup window closes at the end of the run" until_true 120 window_gone TFrm_br
 rbk=$(ls "$backup_dir"/*.rbk 2>/dev/null | head -1)
 check "the full backup wrote a .rbk to the backup folder" test -n "$rbk"
 check "the .rbk holds exactly FullReg.rbk and passes its CRC check" python3 -c "
@@ -372,30 +377,44 @@ z = zipfile.ZipFile(sys.argv[1])
 assert z.namelist() == ['FullReg.rbk'], z.namelist()
 assert z.testzip() is None
 " "$rbk"
-check "no dialog is left over from the backup" test "$(driver count TFrmBackup)" = 0
+check "no dialog is left over from the backup" window_gone TFrmBackup
 menu_entry 7
 check "the menu's Restore opens the backup list" driver wait TFrmRestore 10000
 sleep 1
+echo "backup folder:"
+ls "$backup_dir" | sed 's/^/  /'
 driver listrows TFrmRestore >"$work/rows.txt"
-cat "$work/rows.txt"
-check "the list shows two backups" test "$(wc -l <"$work/rows.txt")" = 2
+sed 's/^/  row: /' "$work/rows.txt"
+files=$(find "$backup_dir" -maxdepth 2 \( -name '*.reg' -o -name '*.rbk' \) | wc -l)
+check "the list shows every backup of the folder ($files)" test "$(wc -l <"$work/rows.txt")" = "$files"
 check "the full backup comes first, as a manual backup of 0 problems" sh -c \
   "sed -n 1p '$work/rows.txt' | grep -q '|Manual bakup|0$'"
-check "the per-fix backup shows its 17 problems from [RestoreData]" sh -c \
-  "sed -n 2p '$work/rows.txt' | grep -q '|Automatic backup|17$'"
+check "the per-fix backup shows its 17 problems from [RestoreData]" grep -q '|Automatic backup|17$' "$work/rows.txt"
 driver children TFrmRestore >"$work/restore.txt"
 check "the backup list has its tabs and buttons" sh -c "for b in 'Registry Backup' 'System Restore' Restore Remove Close; do \
   grep -q \"^\$b|1\" '$work/restore.txt' || exit 1; done"
+check "Restore and Remove wait for a selection" sh -c "grep -q '^Restore|1|.*|0$' '$work/restore.txt' && grep -q '^Remove|1|.*|0$' '$work/restore.txt'"
 import -window root "$shots/backup-list.png"
+# Removing the per-fix backup: its row, its file and its [RestoreData] key go.
+fix_row=$(($(grep -n '|Automatic backup|17$' "$work/rows.txt" | cut -d: -f1) - 1))
+driver listselect TFrmRestore "$fix_row" >/dev/null
+check "a selected row enables Remove" until_true 5 sh -c "wine '$driver_exe' children TFrmRestore 2>/dev/null | tr -d '\r' | grep -q '^Remove|1|.*|1$'"
+driver click TFrmRestore Remove >/dev/null
+check "Remove asks first" driver wait =Confirm 10000
+driver click =Confirm Yes >/dev/null
+check "the removed backup's file is gone" until_true 10 test ! -e "$backup_dir/$fix_name.reg"
+check "the other rows stay" until_true 5 sh -c \
+  "test \"\$(wine '$driver_exe' listrows TFrmRestore 2>/dev/null | tr -d '\r' | wc -l)\" = $((files - 1))"
+check "the full backup's row is still there" sh -c "wine '$driver_exe' listrows TFrmRestore 2>/dev/null | grep -q '|Manual bakup|0'"
 driver click TFrmRestore "System Restore" >/dev/null
 sleep 1
 check "Wine's placeholder restore point is not listed" test "$(driver listrows TFrmRestore | wc -l)" = 0
 driver click TFrmRestore Close >/dev/null
-check "Close ends the backup list" until_true 10 test "$(driver count TFrmRestore)" = 0
+check "Close ends the backup list" until_true 10 window_gone TFrmRestore
 driver close TFrmKLV >/dev/null
 for _ in $(seq 1 100); do [[ -f $work/exit.backup ]] && break; sleep 0.2; done
 check "the backup start closes with 0" test "$(cat "$work/exit.backup" 2>/dev/null)" = 0
-check "the [RestoreData] key is kept" grep -q "^$fix_name=17" "$config"
+check "the removed backup's [RestoreData] key is gone" sh -c "! grep -q '^$fix_name=' '$config'"
 
 echo "screenshots: $shots"
 echo "$passed passed, $failed failed"
