@@ -2,8 +2,9 @@
 # kelvara-test: needs-display
 # Kelvara.exe under Wine on a fresh prefix with a virtual desktop, driven
 # from another process by tests/gui/WindowDriver.cpp: the first-run
-# question in the language's words, the main window's title, buttons,
-# minimum size and skin colour, a second start handing over to the first,
+# question in the language's words (its Yes opens the backup window), the
+# main window's title, buttons, minimum size and skin colour, a second
+# start handing over to the first,
 # F1 opening the help address, the automatic mode beside the open window,
 # and closing that writes Config.ini and exits 0. Screenshots of the main
 # window (default and blue skin, the blue one with the news button) and of
@@ -21,7 +22,8 @@
 # news button, whose click opens the item and records its id in MsgIDs;
 # closing while both requests hang ends the program at once.
 #
-# The backups: the menu's Backup entry opens the backup window, whose full
+# The backups: the menu's Backup entry opens the backup window; its restore
+# point fails under Wine with status -1 and the window returns; its full
 # registry backup writes a ".rbk" (one entry "FullReg.rbk" that passes
 # Python's CRC check) to the backup folder; the menu's Restore entry lists
 # it beside a per-fix backup indexed in [RestoreData], read from the list
@@ -193,7 +195,12 @@ check "the first-run question appears titled Confirm" driver wait =Confirm 10000
 driver children =Confirm >"$work/question.txt"
 check "the question asks about a first backup" grep -q "first time you are using the program" "$work/question.txt"
 check "the question offers Yes and No" sh -c "grep -q '^Yes|1' '$work/question.txt' && grep -q '^No|1' '$work/question.txt'"
-driver click =Confirm No >/dev/null
+# Yes opens the backup window (Wine has System Restore's client library);
+# closing it makes no backup.
+driver click =Confirm Yes >/dev/null
+check "the first-run Yes opens the backup window" driver wait TFrmBackup 10000
+driver close TFrmBackup >/dev/null
+check "the backup window closes without a backup" until_true 10 window_gone TFrmBackup
 sleep 1
 
 # A first run asks for the news, not for updates; without news the
@@ -357,6 +364,19 @@ check "the menu's Backup opens the backup window" driver wait TFrmBackup 10000
 driver children TFrmBackup >"$work/backup.txt"
 check "the backup window offers a restore point and a full backup" sh -c \
   "grep -q '^Create system restore point|1' '$work/backup.txt' && grep -q '^Create full registry backup|1' '$work/backup.txt'"
+# A restore point under Wine: its WMI answers without a result, so the
+# creation fails with the status "-1" and the backup window shows again.
+driver click TFrmBackup "Create system restore point" >/dev/null
+for _ in $(seq 1 100); do
+  driver children =Information >/dev/null && break
+  # Where System Restore reports itself off, the user agrees to switch it on.
+  driver click =Confirm Yes >/dev/null 2>&1
+  sleep 0.2
+done
+check "a restore point under Wine fails with status -1" sh -c \
+  "wine '$driver_exe' children =Information 2>/dev/null | grep -q 'Failure to create restore point.Error Message: -1'"
+driver click =Information OK >/dev/null
+check "the backup window shows again after the failure" driver wait TFrmBackup 10000
 driver click TFrmBackup "Create full registry backup" >/dev/null
 check "the full backup window appears" driver wait TFrm_br 10000
 check "the full backup window is titled Backup the registry" test "$(driver title TFrm_br)" = "Backup the registry"
