@@ -399,8 +399,8 @@ assert z.testzip() is None
 " "$rbk"
 check "no dialog is left over from the backup" window_gone TFrmBackup
 menu_entry 7
+# The rows are filled before the window shows.
 check "the menu's Restore opens the backup list" driver wait TFrmRestore 10000
-sleep 1
 echo "backup folder:"
 ls "$backup_dir" | sed 's/^/  /'
 driver listrows TFrmRestore >"$work/rows.txt"
