@@ -51,7 +51,7 @@ BOOL CALLBACK CollectWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
 }  // namespace
 
 TWin32MainWindow::TWin32MainWindow(TFontCache& fonts, TEngineControl& engines, const TMainFolders& folders)
-    : fFonts(fonts), fEngines(engines), fState(std::make_unique<TFrmKLV>(*this, folders, engines)) {}
+    : fFonts(fonts), fEngines(engines), fFolders(folders), fState(std::make_unique<TFrmKLV>(*this, folders, engines)) {}
 
 TWin32MainWindow::~TWin32MainWindow() = default;
 
@@ -71,6 +71,9 @@ void TWin32MainWindow::Open(const std::vector<std::wstring>& arguments) {
   CreateControls();
   fOnline = std::make_unique<TMainWindowOnline>(Handle(), *fState, *this);
   fOnline->RegisterCommands();
+  fBackups = std::make_unique<TMainWindowBackups>(Handle(), *fState, fFonts,
+                                                  TBackupFolders{fFolders.programFolder, fFolders.appDataFolder});
+  fBackups->RegisterCommands();
   ACCEL keys[] = {{FVIRTKEY, VK_F1, kHelpCommand}};
   fAccelerators.reset(::CreateAcceleratorTableW(keys, 1));
   fState->FormCreate(arguments);
