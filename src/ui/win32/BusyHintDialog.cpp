@@ -9,25 +9,12 @@
 #include "repair/USysRestoreFuns.h"
 #include "ui/win32/Controls.h"
 #include "ui/win32/Layout.h"
+#include "ui/win32/WindowMessageTarget.h"
 
 namespace kelvara::ui::win32 {
 namespace {
 
 constexpr wchar_t kHintClass[] = L"TFrmHint";
-
-// Posts the worker's messages to a window: the worker never waits for the
-// window thread, which sits in the hint's modal loop.
-class TPostToWindow final : public TMessageTarget {
- public:
-  explicit TPostToWindow(HWND window) : fWindow(window) {}
-  std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
-    ::PostMessageW(fWindow, message, wParam, lParam);
-    return 0;
-  }
-
- private:
-  HWND fWindow;
-};
 
 }  // namespace
 
@@ -57,7 +44,7 @@ void TWin32BusyHint::CreateDialogWindow(HWND owner) {
   const int barTop = margin + layout.LineHeight() + layout.Y(6);
   ::SetWindowPos(bar, nullptr, margin, barTop, width, layout.Y(8), SWP_NOZORDER | SWP_NOACTIVATE);
   PlaceOverOwner(width + 2 * margin, barTop + layout.Y(8) + margin);
-  fTarget = std::make_unique<TPostToWindow>(window);
+  fTarget = std::make_unique<TPostMessageTarget>(window);
   fWorker = std::make_unique<TSystemRestoreWorker>(fWorkType, kRestorePointDescription, fTarget.get(), fSequenceNumber);
   fWorker->Start();
 }

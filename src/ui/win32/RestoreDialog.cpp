@@ -13,6 +13,7 @@
 #include "ui/win32/Controls.h"
 #include "ui/win32/Layout.h"
 #include "ui/win32/MessageDialog.h"
+#include "ui/win32/WindowMessageTarget.h"
 
 namespace kelvara::ui::win32 {
 namespace {
@@ -25,20 +26,6 @@ constexpr int kSysListId = 304;
 constexpr int kRestoreId = 305;
 constexpr int kRemoveId = 306;
 constexpr int kVisibleRows = 14;
-
-// Posts the restore-point thread's message to the window: the thread never
-// waits for the window thread, so closing the window never waits for it.
-class TPostToWindow final : public TMessageTarget {
- public:
-  explicit TPostToWindow(HWND window) : fWindow(window) {}
-  std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
-    ::PostMessageW(fWindow, message, wParam, lParam);
-    return 0;
-  }
-
- private:
-  HWND fWindow;
-};
 
 HWND CreateList(HWND parent, int id, HFONT font) {
   const HWND list =
@@ -86,7 +73,7 @@ void TWin32RestoreDialog::CreateDialogWindow(HWND owner) {
   ::SendMessageW(fControls[L"btnRegBk"], BM_SETCHECK, BST_CHECKED, 0);
   ShowTab(false);
   ShowBusyPanel(false);
-  fTarget = std::make_unique<TPostToWindow>(window);
+  fTarget = std::make_unique<TPostMessageTarget>(window);
   fState.FormShow();
 }
 
