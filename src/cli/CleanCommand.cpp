@@ -63,14 +63,6 @@ bool CheckOutputs(const CliArguments& args, const RegistrySource& source, const 
   return ok;
 }
 
-// Backup names carry the time to the millisecond; two rounds in the same
-// millisecond would give the second backup the first one's name, which
-// the cleaner replaces.
-void WaitForNewBackupName(const std::wstring& lastName) {
-  if (lastName.empty()) return;
-  while (NewBackupName() == lastName) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
 }  // namespace
 
 int CleanCommand(const CliArguments& args, const RegistrySource& source) {
@@ -128,7 +120,6 @@ int CleanCommand(const CliArguments& args, const RegistrySource& source) {
       summary.Add(result);
       break;
     }
-    WaitForNewBackupName(lastBackup);
     const TDateTime started = Now();
     SetupCleaner(&collector, dataPath, config.BackupDir, !args.noBackup, false, entries);
     StartClean();
