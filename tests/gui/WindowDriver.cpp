@@ -15,9 +15,15 @@
 //   escape                      closes an open popup menu
 //   menukey up|down|right|return   a key to the open popup menu
 //   close CLASS                 posts WM_CLOSE
+//   listrows CLASS              rows of the window's first list view
+//   liststate CLASS ROW         the row's state image index (0 none)
+//   listclick CLASS ROW state|icon|label [double]
+//                               a click on that part of the row
 //   foreground                  the class of the foreground window
 // A window named "=TITLE" is the top-level window with that title.
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -56,6 +62,35 @@ unsigned ScreenColour(HWND window, int x, int y) {
   const COLORREF c = ::GetPixel(screen, at.x, at.y);
   ::ReleaseDC(nullptr, screen);
   return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+HWND FirstList(HWND window) {
+  for (const HWND child : Children(window)) {
+    wchar_t name[64] = {};
+    ::GetClassNameW(child, name, 64);
+    if (std::wstring(name) == WC_LISTVIEWW) return child;
+  }
+  return nullptr;
+}
+
+// LVM_GETITEMRECT of a list in another process: the rectangle goes
+// through memory of that process.
+bool RemoteItemRect(HWND list, int row, int part, RECT& rect) {
+  DWORD processId = 0;
+  ::GetWindowThreadProcessId(list, &processId);
+  const HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+  if (process == nullptr) return false;
+  void* remote = ::VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
+  bool done = false;
+  if (remote != nullptr) {
+    rect = RECT{part, 0, 0, 0};
+    done = ::WriteProcessMemory(process, remote, &rect, sizeof(rect), nullptr) &&
+           ::SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote)) &&
+           ::ReadProcessMemory(process, remote, &rect, sizeof(rect), nullptr);
+    ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  }
+  ::CloseHandle(process);
+  return done;
 }
 
 int Fail(const char* what) {
@@ -171,6 +206,42 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"key" && argc > 3 && std::wstring(argv[3]) == L"F1") {
     ::PostMessageW(window, WM_KEYDOWN, VK_F1, 1);
     ::PostMessageW(window, WM_KEYUP, VK_F1, 0xC0000001);
+    return 0;
+  }
+  if (command == L"listrows" || command == L"liststate" || command == L"listclick") {
+    const HWND list = FirstList(window);
+    if (list == nullptr) return Fail("no list");
+    if (command == L"listrows") {
+      std::printf("%ld\n", static_cast<long>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)));
+      return 0;
+    }
+    if (argc < 4) return Fail("no row");
+    const int row = _wtoi(argv[3]);
+    if (command == L"liststate") {
+      const auto state = ::SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK);
+      std::printf("%ld\n", static_cast<long>((state & LVIS_STATEIMAGEMASK) >> 12));
+      return 0;
+    }
+    if (argc < 5) return Fail("no part");
+    const std::wstring part = argv[4];
+    RECT icon{};
+    if (!RemoteItemRect(list, row, part == L"label" ? LVIR_LABEL : LVIR_ICON, icon)) return Fail("no such row");
+    // The state image is just left of the item image, as wide as it is high.
+    const int width = icon.bottom - icon.top;
+    const int x = part == L"state"  ? icon.left - width / 2
+                  : part == L"icon" ? (icon.left + icon.right) / 2
+                                    : icon.left + 4;
+    const int y = (icon.top + icon.bottom) / 2;
+    POINT screen{x, y};
+    ::ClientToScreen(list, &screen);
+    ::SetCursorPos(screen.x, screen.y);
+    const LPARAM at = MAKELPARAM(x, y);
+    ::PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageW(list, WM_LBUTTONUP, 0, at);
+    if (argc > 5 && std::wstring(argv[5]) == L"double") {
+      ::PostMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+      ::PostMessageW(list, WM_LBUTTONUP, 0, at);
+    }
     return 0;
   }
   if (command == L"close") {

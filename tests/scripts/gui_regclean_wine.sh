@@ -105,6 +105,31 @@ check "the scan removed nothing" value_exists "$run_key" KelvaraTestDangling1
 sleep 0.5
 import -window root "$shots/regclean-results.png"
 
+# The results list: one category row, checked, whose glyph expands it to
+# its findings; its box unchecks them all, a finding's box makes it mixed.
+rows_are() { test "$(driver listrows TFrmKLV)" = "$1"; }
+state_is() { test "$(driver liststate TFrmKLV "$1")" = "$2"; }
+check "the results show one category row" rows_are 1
+check "the category row is checked" state_is 0 2
+driver listclick TFrmKLV 0 icon >/dev/null
+check "its glyph expands it to the three findings" until_true 5 rows_are 4
+driver listclick TFrmKLV 0 state >/dev/null
+check "its box unchecks the category" until_true 5 state_is 0 1
+check "and its findings" state_is 3 1
+driver click TFrmKLV "Start Clean" >/dev/null
+sleep 2
+check "a clean with nothing checked removes nothing" value_exists "$run_key" KelvaraTestDangling1
+driver listclick TFrmKLV 2 state >/dev/null
+check "a finding's box checks it" until_true 5 state_is 2 2
+check "the category is then mixed" state_is 0 3
+driver listclick TFrmKLV 0 state >/dev/null
+check "a mixed category's box checks all findings" until_true 5 state_is 1 2
+check "the category is then checked" state_is 0 2
+driver listclick TFrmKLV 1 icon >/dev/null
+check "a finding's glyph shows its reason row" until_true 5 rows_are 5
+sleep 0.5
+import -window root "$shots/regclean-expanded.png"
+
 driver click TFrmKLV "Start Clean" >/dev/null
 check "the clean ends with its result" until_true 60 page_shows "Cleanup is completed!"
 check "the result counts the fixes" page_shows "3 problems found, 3 problems have been solved."
