@@ -17,8 +17,9 @@
 //   close CLASS                 posts WM_CLOSE
 //   listrows CLASS              rows of the window's first list view
 //   liststate CLASS ROW         the row's state image index (0 none)
-//   listclick CLASS ROW state|icon|label [double]
-//                               a click on that part of the row
+//   listclick CLASS ROW state|icon|label [double|right]
+//                               a click (a double click, a right click) on
+//                               that part of the row
 //   foreground                  the class of the foreground window
 // A window named "=TITLE" is the top-level window with that title.
 #include <windows.h>
@@ -236,9 +237,15 @@ int wmain(int argc, wchar_t** argv) {
     ::ClientToScreen(list, &screen);
     ::SetCursorPos(screen.x, screen.y);
     const LPARAM at = MAKELPARAM(x, y);
+    const std::wstring how = argc > 5 ? argv[5] : L"";
+    if (how == L"right") {
+      ::PostMessageW(list, WM_RBUTTONDOWN, MK_RBUTTON, at);
+      ::PostMessageW(list, WM_RBUTTONUP, 0, at);
+      return 0;
+    }
     ::PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
     ::PostMessageW(list, WM_LBUTTONUP, 0, at);
-    if (argc > 5 && std::wstring(argv[5]) == L"double") {
+    if (how == L"double") {
       ::PostMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
       ::PostMessageW(list, WM_LBUTTONUP, 0, at);
     }

@@ -55,10 +55,7 @@ until_true() {
 page_shows() { driver children TFrmKLV | grep -qF -- "$1|1|"; }
 page_text_has() { driver children TFrmKLV | grep -qF -- "$1"; }
 value_exists() { wine reg query "$1" /v "$2" >/dev/null 2>&1; }
-values_gone() {
-  ! value_exists "$run_key" KelvaraTestDangling1 && ! value_exists "$run_key" KelvaraTestDangling2 &&
-    ! value_exists "$run_key" KelvaraTestDangling3
-}
+values_gone() { ! value_exists "$run_key" KelvaraTestDangling1 && ! value_exists "$run_key" KelvaraTestDangling3; }
 
 # The prefix: a virtual desktop (else no frames) and Wine's own fonts.
 mkdir -p "$WINEPREFIX" "$shots"
@@ -66,6 +63,10 @@ wineboot -i >"$work/wineboot.log" 2>&1 && wineserver -w
 wineserver -p
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+# The desktop is chosen when Wine's explorer starts: start it anew.
+wineserver -k
+wineserver -w
+wineserver -p
 cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
 user_dir=$WINEPREFIX/drive_c/users/${USER:-$(id -un)}
 data=$user_dir/AppData/Roaming/Kelvara
@@ -95,6 +96,17 @@ check "a registry never cleaned gets the advice" page_text_has "By now you haven
 check "the work panel's buttons are hidden on the start panel" sh -c "! wine '$driver_exe' children TFrmKLV 2>/dev/null | tr -d '\r' | grep -q '^Select All|1|'"
 sleep 0.5
 import -window root "$shots/regclean-start.png"
+
+# The custom scan's area dialog, cancelled: nothing changes.
+driver click TFrmKLV "Custom scan" >/dev/null
+check "the custom scan opens the area dialog" driver wait "=Custom Scan" 10000
+driver children "=Custom Scan" >"$work/custom.txt"
+check "the area dialog offers its buttons" sh -c "grep -q '^Select All|1' '$work/custom.txt' && grep -q '^Select None|1' '$work/custom.txt' && grep -q '^Recommended|1' '$work/custom.txt' && grep -q '^Start Scan|1' '$work/custom.txt' && grep -q '^Cancel|1' '$work/custom.txt'"
+sleep 0.5
+import -window root "$shots/regclean-custom.png"
+driver click "=Custom Scan" Cancel >/dev/null
+check "Cancel closes the area dialog" until_true 5 sh -c "test \"\$(wine '$driver_exe' count TFrmCustom 2>/dev/null | tr -d '\r')\" = 0"
+check "a cancelled area dialog stays on the start panel" page_shows "Safe scan"
 
 driver click TFrmKLV "Safe scan" >/dev/null
 check "the safe scan ends with the planted count" \
@@ -130,14 +142,25 @@ check "a finding's glyph shows its reason row" until_true 5 rows_are 5
 sleep 0.5
 import -window root "$shots/regclean-expanded.png"
 
+# The right button's menu on the second finding: its first entry ignores it.
+driver listclick TFrmKLV 3 label right >/dev/null
+sleep 1
+import -window root "$shots/regclean-menu.png"
+driver menukey down >/dev/null
+driver menukey return >/dev/null
+check "Ignore takes the finding out of the results" \
+  until_true 5 page_shows "A total of 2 problems were found in this time, 0 were unsafe entries."
+check "and out of the list" rows_are 4
+
 driver click TFrmKLV "Start Clean" >/dev/null
 check "the clean ends with its result" until_true 60 page_shows "Cleanup is completed!"
-check "the result counts the fixes" page_shows "3 problems found, 3 problems have been solved."
+check "the result counts the fixes" page_shows "2 problems found, 2 problems have been solved."
 check "the dangling entries are gone" values_gone
+check "the ignored entry stays" value_exists "$run_key" KelvaraTestDangling2
 check "the healthy entry stays" value_exists "$run_key" KelvaraTestHealthy
 backups=("$data"/Backup/*.reg)
 check "the clean wrote a backup .reg" test -f "${backups[0]}"
-check "the backup holds the removed values" grep -qa "K.e.l.v.a.r.a.T.e.s.t.D.a.n.g.l.i.n.g.2\|KelvaraTestDangling2" "${backups[0]}"
+check "the backup holds the removed values" grep -qa "K.e.l.v.a.r.a.T.e.s.t.D.a.n.g.l.i.n.g.3\|KelvaraTestDangling3" "${backups[0]}"
 check "after the clean the button scans again" page_shows "Start Scan"
 sleep 0.5
 import -window root "$shots/regclean-cleaned.png"
@@ -146,6 +169,7 @@ driver close TFrmKLV >/dev/null
 for _ in $(seq 1 100); do [[ -f $work/exit.main ]] && break; sleep 0.2; done
 check "closing exits 0" test "$(cat "$work/exit.main" 2>/dev/null)" = 0
 check "closing records the clean's backup in Config.ini" grep -qa "RestoreData" "$data/Config.ini"
+check "closing stores the ignored entry in the exclusions" sh -c "iconv -f UTF-16 -t UTF-8 '$data/Exclusion.dat' 2>/dev/null | grep -q 'Run.KelvaraTestDangling2' || grep -qa 'Run.KelvaraTestDangling2' '$data/Exclusion.dat'"
 
 echo "screenshots: $shots"
 echo "$passed passed, $failed failed"
