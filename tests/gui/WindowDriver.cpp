@@ -15,6 +15,8 @@
 //   escape                      closes an open popup menu
 //   menukey up|down|right|return   a key to the open popup menu
 //   close CLASS                 posts WM_CLOSE
+//   ping CLASS MS               WM_NULL every 50 ms for that long; the
+//                               slowest answer in ms
 //   listrows CLASS              rows of the window's first list view
 //   liststate CLASS ROW         the row's state image index (0 none)
 //   listclick CLASS ROW state|icon|label [double|right]
@@ -26,6 +28,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -207,6 +210,20 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"key" && argc > 3 && std::wstring(argv[3]) == L"F1") {
     ::PostMessageW(window, WM_KEYDOWN, VK_F1, 1);
     ::PostMessageW(window, WM_KEYUP, VK_F1, 0xC0000001);
+    return 0;
+  }
+  if (command == L"ping" && argc > 3) {
+    const DWORD limit = static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 10));
+    const DWORD start = ::GetTickCount();
+    DWORD slowest = 0;
+    while (::GetTickCount() - start < limit) {
+      const DWORD sent = ::GetTickCount();
+      DWORD_PTR result = 0;
+      if (!::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result)) return Fail("no answer");
+      slowest = std::max(slowest, ::GetTickCount() - sent);
+      ::Sleep(50);
+    }
+    std::printf("%lu\n", slowest);
     return 0;
   }
   if (command == L"listrows" || command == L"liststate" || command == L"listclick") {

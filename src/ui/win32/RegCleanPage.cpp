@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <windowsx.h>
 
 #include <algorithm>
 
@@ -400,7 +401,7 @@ void TWin32RegCleanPage::OnCommand(int id, HWND from) {
   }
 }
 
-void TWin32RegCleanPage::ShowPopupMenu() {
+void TWin32RegCleanPage::ShowPopupMenu(LPARAM position) {
   fList->ReadSelection();
   const TPopupState state = fState.vtrcPopupState();
   const std::pair<TRegCleanControl, bool> entries[] = {
@@ -413,8 +414,19 @@ void TWin32RegCleanPage::ShowPopupMenu() {
                   static_cast<UINT_PTR>(kFirstMenuId + static_cast<int>(Index(control))),
                   fTexts[Index(control)].c_str());
   }
-  POINT at{};
-  ::GetCursorPos(&at);
+  POINT at{GET_X_LPARAM(position), GET_Y_LPARAM(position)};
+  if (position == -1) {
+    // From the keyboard: under the focused row, else at the list's corner.
+    RECT row{};
+    row.left = LVIR_LABEL;
+    const int focused = ListView_GetNextItem(fList->Handle(), -1, LVNI_FOCUSED);
+    if (focused < 0 || !::SendMessageW(fList->Handle(), LVM_GETITEMRECT, static_cast<WPARAM>(focused),
+                                       reinterpret_cast<LPARAM>(&row))) {
+      row = RECT{0, 0, 0, 0};
+    }
+    at = POINT{row.left, row.bottom};
+    ::ClientToScreen(fList->Handle(), &at);
+  }
   const int chosen =
       static_cast<int>(::TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, Handle(), nullptr));
   if (chosen < kFirstMenuId) return;
@@ -454,7 +466,7 @@ LRESULT TWin32RegCleanPage::HandleMessage(UINT message, WPARAM wParam, LPARAM lP
     }
     case WM_CONTEXTMENU:
       if (fList && reinterpret_cast<HWND>(wParam) == fList->Handle()) {
-        ShowPopupMenu();
+        ShowPopupMenu(lParam);
         return 0;
       }
       return TWindow::HandleMessage(message, wParam, lParam);

@@ -92,7 +92,8 @@ class TWin32RegCleanPage final : public TWindow, public TRegCleanView, public TM
   void LayoutControls();
   void ApplyVisibility();
   void OnCommand(int id, HWND from);
-  void ShowPopupMenu();
+  // The results menu at a screen position; -1 from the keyboard.
+  void ShowPopupMenu(LPARAM position);
   [[nodiscard]] HWND Root() const;
   TControl& Control(TRegCleanControl control) { return fControls[static_cast<std::size_t>(control)]; }
   static LRESULT CALLBACK ParentSized(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
