@@ -165,6 +165,11 @@ check "after the clean the button scans again" page_shows "Start Scan"
 sleep 0.5
 import -window root "$shots/regclean-cleaned.png"
 
+driver click TFrmKLV "Scan Again" >/dev/null
+check "Scan Again returns to the start panel" until_true 5 page_shows "Safe scan"
+check "whose advice now names the last clean" page_text_has "The last time you cleaned your registry was at:"
+check "and praises the habit" page_text_has "Keepping your registry clean is a good habit"
+
 driver close TFrmKLV >/dev/null
 for _ in $(seq 1 100); do [[ -f $work/exit.main ]] && break; sleep 0.2; done
 check "closing exits 0" test "$(cat "$work/exit.main" 2>/dev/null)" = 0
