@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # kelvara-test: needs-display
 # The registry cleaner page of Kelvara.exe under Wine, driven from another
-# process by tests/gui/WindowDriver.cpp: dangling startup entries planted in
-# a fresh prefix are found by a safe scan of the startup category (the
-# status line counts them), the clean removes them and writes a backup of
-# the fix into the data folder's Backup, and the page says so. Screenshots
-# of the start panel, the results and the cleaned page go to
-# $KELVARA_WINDOWS_BUILD/gui-screenshots.
+# process by tests/gui/WindowDriver.cpp: the start panel with its three
+# modes and the never-cleaned advice; the custom scan's area dialog,
+# cancelled; dangling startup entries planted in a fresh prefix found by a
+# safe scan of the startup category (the status line counts them); the
+# results list's glyphs and tri-state boxes (a clean with nothing checked
+# removes nothing); Ignore from the right button's menu; the clean, which
+# removes the checked entries, keeps the ignored and healthy ones, writes
+# a backup of the fix into the data folder's Backup and reports the
+# result; Scan Again with the dated advice; and closing, which records the
+# backup and the ignored entry. Screenshots of the start panel, the area
+# dialog, the results (collapsed, expanded, with the menu) and the cleaned
+# page go to $KELVARA_WINDOWS_BUILD/gui-screenshots.
 #
 # Environment as set by scripts/test: KELVARA_WINDOWS_BUILD, DISPLAY.
 set -uo pipefail

@@ -33,7 +33,8 @@ COLORREF ToColorRef(TColor color) { return static_cast<COLORREF>(color & 0x00FFF
 template <typename Draw>
 void AddImages(HIMAGELIST list, int size, int count, Draw draw) {
   const WindowDc screen(nullptr);
-  const HDC dc = ::CreateCompatibleDC(screen.get());
+  const MemoryDcHandle memory(::CreateCompatibleDC(screen.get()));
+  const HDC dc = memory.get();
   BitmapHandle bitmap(::CreateCompatibleBitmap(screen.get(), size * count, size));
   {
     const SelectedObject selected(dc, bitmap.get());
@@ -42,7 +43,6 @@ void AddImages(HIMAGELIST list, int size, int count, Draw draw) {
     ::FillRect(dc, &all, background.get());
     for (int i = 0; i < count; ++i) draw(dc, RECT{i * size, 0, (i + 1) * size, size}, i);
   }
-  ::DeleteDC(dc);
   ImageList_AddMasked(list, bitmap.get(), kTransparent);
 }
 
