@@ -6,6 +6,7 @@
 //   zip_bench FILE [--level N]
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "measure/ProcessMemory.h"
 #include "measure/Stopwatch.h"
@@ -23,7 +24,9 @@ int main(int argc, char** argv) {
   const std::wstring source = FromUtf8(argv[1]);
   TZipOptions options;
   options.level = argc >= 4 && std::string(argv[2]) == "--level" ? std::stoi(argv[3]) : 9;
-  platform::Install(platform::MakeSnapshotPlatform({}));
+  // A named record: g++ -O3 takes a temporary one for uninitialised.
+  platform::SnapshotSettings settings;
+  platform::Install(platform::MakeSnapshotPlatform(std::move(settings)));
   const std::wstring archive = source + L".bench.rbk";
   const std::wstring unpacked = source + L".bench.out";
   platform::HostFiles().ForceDeleteFile(archive);

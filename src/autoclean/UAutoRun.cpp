@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 #include "repair/RegCleanerExport.h"
 #include "scanner/CategoryRows.h"
+#include "scanner/ExclusionList.h"
 #include "scanner/RegScannerExport.h"
 #include "sysutil/AdminFlag.h"
 
@@ -139,7 +140,15 @@ void TFrmAutoRun::OnFound() {
   fEntries.push_back(std::move(finding));
 }
 
+std::vector<std::wstring> TFrmAutoRun::EveryLocationExclusions() const { return EveryLocationPatterns(fConfig.ExList); }
+
 void TFrmAutoRun::OnScanFinished() {
+  // A scan that ran out of memory lost findings nobody can name, and a
+  // clean now would work without memory: the run ends without cleaning.
+  if (TScanType lost = _None; GetScanOutOfMemory(lost)) {
+    fView.Close();
+    return;
+  }
   fCleanEntries.clear();
   for (const auto& e : fEntries) fCleanEntries.push_back(e.get());
   bool anyChecked = false;

@@ -71,6 +71,9 @@ class TFrmAutoRun final : public TMessageTarget {
   [[nodiscard]] const std::vector<std::unique_ptr<TResultData>>& Entries() const { return fEntries; }
   // Why the start did nothing: the scanner could not be set up.
   [[nodiscard]] bool SetupFailed() const { return fSetupFailed; }
+  // The loaded exclusions that match every location, for a caller that
+  // tells the user: they hide every finding.
+  [[nodiscard]] std::vector<std::wstring> EveryLocationExclusions() const;
 
  private:
   void LoadConfiguration();

@@ -63,14 +63,6 @@ bool CheckOutputs(const CliArguments& args, const RegistrySource& source, const 
   return ok;
 }
 
-// Backup names carry the time to the millisecond; two rounds in the same
-// millisecond would give the second backup the first one's name, which
-// the cleaner replaces.
-void WaitForNewBackupName(const std::wstring& lastName) {
-  if (lastName.empty()) return;
-  while (NewBackupName() == lastName) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
 }  // namespace
 
 int CleanCommand(const CliArguments& args, const RegistrySource& source) {
@@ -87,6 +79,7 @@ int CleanCommand(const CliArguments& args, const RegistrySource& source) {
   std::set<Location> failed;
   std::wstring lastBackup;
   bool stable = false;
+  bool outOfMemory = false;
   for (int round = 1;; ++round) {
     FindingCollector collector(progress, config.ScanTypes.size());
     config.ParWinHandle = &collector;
@@ -95,6 +88,16 @@ int CleanCommand(const CliArguments& args, const RegistrySource& source) {
       return kExitUsage;
     }
     StartScan();
+    if (TScanType lost = _None; GetScanOutOfMemory(lost)) {
+      // An incomplete scan selects nothing: the round's findings are not
+      // shown as a result and nothing of it is removed.
+      Print(stderr, L"kelvara-cli: " + OutOfMemoryText(lost) +
+                        (round == 1 ? std::wstring(L"; nothing was removed\n")
+                                    : L"; the clean ended after round " + std::to_wstring(round - 1) + L"\n"));
+      if (round == 1) return kExitBadInput;
+      outOfMemory = true;
+      break;
+    }
     std::vector<TResultData*> entries;
     for (auto& f : collector.findings) {
       f->Checked = (args.all || f->SafeToFix) && failed.count(LocationOf(*f)) == 0;
@@ -117,7 +120,6 @@ int CleanCommand(const CliArguments& args, const RegistrySource& source) {
       summary.Add(result);
       break;
     }
-    WaitForNewBackupName(lastBackup);
     const TDateTime started = Now();
     SetupCleaner(&collector, dataPath, config.BackupDir, !args.noBackup, false, entries);
     StartClean();
@@ -158,11 +160,11 @@ int CleanCommand(const CliArguments& args, const RegistrySource& source) {
   }
   if (args.json) {
     PrintCleanJson(summary, args.untilStable, stable);
-  } else if (args.untilStable) {
+  } else if (args.untilStable && !outOfMemory) {
     Print(stdout, stable ? L"Stable: the last scan selected nothing more to clean.\n"
                          : L"Not stable after " + std::to_wstring(maxCleans) + L" rounds.\n");
   }
-  if (args.untilStable && !stable) {
+  if (args.untilStable && !stable && !outOfMemory) {
     Print(stderr, L"kelvara-cli: the last scan still selected entries; run the clean again or raise --max-rounds\n");
   }
 
@@ -182,6 +184,7 @@ int CleanCommand(const CliArguments& args, const RegistrySource& source) {
       return kExitBadInput;
     }
   }
+  if (outOfMemory) return kExitBadInput;
   return summary.failed > 0 ? kExitRemovalFailures : kExitDone;
 }
 

@@ -1,6 +1,8 @@
 #include "cli/CliArguments.h"
 
+#include "cli/CliOutput.h"
 #include "platform/Text.h"
+#include "scanner/ExclusionList.h"
 #include "scanner/ScanCategories.h"
 
 namespace kelvara::cli {
@@ -100,7 +102,10 @@ std::wstring UsageText() {
 std::optional<CliArguments> ParseArguments(const std::vector<std::wstring>& args, std::wstring& error) {
   CliArguments out;
   bool maxRoundsGiven = false;
-  if (args.empty()) return out;
+  if (args.empty()) {
+    error = L"a command is needed";
+    return std::nullopt;
+  }
   if (!ParseCommand(args[0], out.command)) {
     error = L"unknown command \"" + args[0] + L"\"";
     return std::nullopt;
@@ -167,6 +172,10 @@ std::optional<CliArguments> ParseArguments(const std::vector<std::wstring>& args
       out.categories.push_back(type);
     } else if (a == L"--exclude") {
       if (!value(v)) return std::nullopt;
+      if (MatchesEveryLocation(v)) {
+        error = L"--exclude " + ShownPattern(v) + L" matches every location and would hide every finding";
+        return std::nullopt;
+      }
       out.excludes.push_back(v);
     } else if (a == L"--users") {
       if (!value(v)) return std::nullopt;
@@ -204,6 +213,10 @@ std::optional<CliArguments> ParseArguments(const std::vector<std::wstring>& args
       error = L"unknown option \"" + a + L"\"";
       return std::nullopt;
     }
+  }
+  if (!out.user.empty() && out.registryFiles.empty()) {
+    error = L"--user \"" + out.user + L"\" chooses the running user of a snapshot and needs --registry";
+    return std::nullopt;
   }
   if (!out.users.empty() && out.allUsers) {
     error = L"--users and --all-users exclude each other";

@@ -48,8 +48,10 @@ struct CliArguments {
   std::wstring restorePointAction;  // "create" or "list"
 };
 
-// Parses `args` (without the program name). On a usage error returns
-// nullopt and sets `error` to a message naming the offending argument.
+// Parses `args` (without the program name). On a usage error (also no
+// command at all, and an --exclude pattern that matches every location)
+// returns nullopt and sets `error` to a message naming the offending
+// argument.
 std::optional<CliArguments> ParseArguments(const std::vector<std::wstring>& args, std::wstring& error);
 
 // The usage text printed for "help" and after a usage error.

@@ -1,8 +1,10 @@
 #include "cli/CliCommands.h"
 
 #include <condition_variable>
+#include <cstdio>
 #include <memory>
 #include <mutex>
+#include <new>
 
 #include "ProgramVersion.h"
 #include "autoclean/UAutoRun.h"
@@ -55,17 +57,23 @@ int Scan(const CliArguments& args, const RegistrySource& source) {
     return kExitUsage;
   }
   StartScan();
-  const bool aborted = GetScanStatus() == SAborted;
+  TScanType lost = _None;
+  const bool outOfMemory = GetScanOutOfMemory(lost);
   const std::vector<const TResultData*> found = View(collector.findings);
   std::size_t safe = 0;
   for (const TResultData* f : found) safe += f->SafeToFix ? 1 : 0;
   if (args.json) {
     PrintFindingsJson(found);
-    PrintScanSummaryJson(found.size(), safe, aborted);
+    PrintScanSummaryJson(found.size(), safe,
+                         outOfMemory                   ? "out-of-memory"
+                         : GetScanStatus() == SAborted ? "aborted"
+                                                       : "finished");
   } else {
     PrintFindingsTable(found);
   }
-  return kExitDone;
+  if (!outOfMemory) return kExitDone;
+  Print(stderr, L"kelvara-cli: " + OutOfMemoryText(lost) + L"\n");
+  return kExitBadInput;
 }
 
 // The automatic run on the command line: its notice becomes two lines of
@@ -107,6 +115,7 @@ int Auto(const CliArguments& args, const RegistrySource& source) {
   std::vector<std::wstring> arguments = {L"-a"};
   if (args.all) arguments.push_back(L"-all");
   run.FormCreate(arguments);
+  WarnOfEveryLocationPatterns(run.Config().DataPath, run.EveryLocationExclusions());
   run.tmr1Timer();
   if (run.SetupFailed()) {
     Print(stderr, L"kelvara-cli: the scanner could not take the categories or exclusions\n");
@@ -115,6 +124,10 @@ int Auto(const CliArguments& args, const RegistrySource& source) {
   view.WaitForClose();
   // The engines' worker threads end right after their last notification.
   while (IsEngineBusy()) std::this_thread::yield();
+  if (TScanType lost = _None; GetScanOutOfMemory(lost)) {
+    Print(stderr, L"kelvara-cli: " + OutOfMemoryText(lost) + L"; nothing was removed\n");
+    return kExitBadInput;
+  }
   if (!view.noticeShown) Print(stdout, L"Nothing to clean: no finding was selected.\n");
   TCleanKeyInfo info;
   GetDelInfo(info);
@@ -129,9 +142,7 @@ int Categories() {
   return kExitDone;
 }
 
-}  // namespace
-
-int RunCli(const std::vector<std::wstring>& argv) {
+int RunCommand(const std::vector<std::wstring>& argv) {
   // The online commands talk to a server and examine no registry.
   if (!argv.empty() && argv[0] == L"update-check") return RunUpdateCheck(argv);
   if (!argv.empty() && argv[0] == L"news") return RunNews(argv);
@@ -202,6 +213,21 @@ int RunCli(const std::vector<std::wstring>& argv) {
   }
   FreeEngines();
   return code;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::wstring>& argv) {
+  try {
+    return RunCommand(argv);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemoryExit();
+  }
+}
+
+int OutOfMemoryExit() noexcept {
+  std::fputs("kelvara-cli: out of memory; the command was stopped before its end\n", stderr);
+  return kExitBadInput;
 }
 
 }  // namespace kelvara::cli

@@ -66,10 +66,15 @@ void PrintFindingsTable(const std::vector<const TResultData*>& findings) {
                     std::to_wstring(findings.size() - safe) + L" unsafe)\n");
 }
 
-void PrintScanSummaryJson(std::size_t findings, std::size_t safe, bool aborted) {
+void PrintScanSummaryJson(std::size_t findings, std::size_t safe, std::string_view status) {
   PrintLine("{\"type\":\"summary\",\"findings\":" + std::to_string(findings) + ",\"safe\":" + std::to_string(safe) +
-            ",\"unsafe\":" + std::to_string(findings - safe) + ",\"status\":\"" + (aborted ? "aborted" : "finished") +
-            "\"}");
+            ",\"unsafe\":" + std::to_string(findings - safe) + ",\"status\":\"" + std::string(status) + "\"}");
+}
+
+std::wstring ShownPattern(const std::wstring& pattern) {
+  constexpr std::size_t kShown = 60;
+  if (pattern.size() <= kShown) return L"\"" + pattern + L"\"";
+  return L"\"" + pattern.substr(0, kShown) + L"...\" (" + std::to_wstring(pattern.size()) + L" characters)";
 }
 
 void CleanSummary::Add(const CleanRound& round) {

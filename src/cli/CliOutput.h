@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scanner/uDefines.h"
@@ -15,7 +16,13 @@ void Print(std::FILE* stream, const std::wstring& text);
 
 void PrintFindingsJson(const std::vector<const TResultData*>& findings);
 void PrintFindingsTable(const std::vector<const TResultData*>& findings);
-void PrintScanSummaryJson(std::size_t findings, std::size_t safe, bool aborted);
+// `status`: how the scan ended, "finished", "aborted" (stopped) or
+// "out-of-memory" (a category's findings are lost).
+void PrintScanSummaryJson(std::size_t findings, std::size_t safe, std::string_view status);
+
+// A pattern as a message names it: quoted, and a long one cut short with
+// its length.
+std::wstring ShownPattern(const std::wstring& pattern);
 
 // One scan and clean of a clean command.
 struct CleanRound {

@@ -1,5 +1,6 @@
 #include "cli/RegistrySource.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 #include <map>
@@ -108,6 +109,36 @@ std::wstring HostAppDataFolder() {
 #endif
 }
 
+// The data folder given is a file: a usage error for every command, before
+// anything is read.
+bool DataFolderIsAFile(const CliArguments& args, std::wstring& error) {
+  if (args.dataDir.empty() || !platform::HostFiles().FileExists(args.dataDir)) return false;
+  error = L"--data-dir \"" + args.dataDir + L"\" is a file, not a folder";
+  return true;
+}
+
+std::wstring UnknownUser(const std::wstring& option, const std::wstring& name, const std::vector<std::wstring>& known) {
+  std::wstring text = option + L": no user profile is named \"" + name + L"\"";
+  if (known.empty()) return text + L" (the registry holds none)";
+  text += L" (profiles:";
+  for (std::size_t i = 0; i < known.size(); ++i) text += (i == 0 ? L" " : L", ") + known[i];
+  return text + L")";
+}
+
+// Every name of --users is a profile of the user list (empty names are
+// dropped when the option is read).
+bool UsersAreKnown(const CliArguments& args, std::wstring& error) {
+  std::vector<std::wstring> known;
+  for (const TUserInfo& user : UserList()) known.push_back(user.UserName);
+  for (const std::wstring& name : args.users) {
+    if (std::none_of(known.begin(), known.end(), [&name](const std::wstring& k) { return SameText(k, name); })) {
+      error = UnknownUser(L"--users", name, known);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int InstallRegistrySource(const CliArguments& args, RegistrySource& source, std::wstring& error) {
@@ -115,11 +146,12 @@ int InstallRegistrySource(const CliArguments& args, RegistrySource& source, std:
   if (args.registryFiles.empty()) {
 #ifdef _WIN32
     platform::Install(platform::MakeWin32Platform());
+    if (DataFolderIsAFile(args, error)) return 2;
     InitSystemUtilities();
     InitIsAdmin();
     if (args.noAdmin) SetIsAdmin(false);
     LoadUserList();
-    return 0;
+    return UsersAreKnown(args, error) ? 0 : 2;
 #else
     error = L"--registry FILE.reg is required: this build examines registry exports";
     return 2;
@@ -130,6 +162,7 @@ int InstallRegistrySource(const CliArguments& args, RegistrySource& source, std:
   // describe is built.
   platform::SnapshotSettings readerSettings;
   platform::Install(platform::MakeSnapshotPlatform(std::move(readerSettings)));
+  if (DataFolderIsAFile(args, error)) return 2;
   // A mistyped drive folder would make every file on the drive look
   // missing, and a clean would remove healthy entries.
   for (const auto& drive : args.drives) {
@@ -153,11 +186,14 @@ int InstallRegistrySource(const CliArguments& args, RegistrySource& source, std:
   const bool x64 = args.x64.value_or(facts.hasWow6432Node);
   std::wstring sid;
   if (!args.user.empty()) {
+    std::vector<std::wstring> known;
     for (const auto& [profileSid, path] : facts.profiles) {
-      if (SameText(LastFolder(path), args.user)) {
-        sid = profileSid;
-        break;
-      }
+      known.push_back(LastFolder(path));
+      if (sid.empty() && SameText(known.back(), args.user)) sid = profileSid;
+    }
+    if (sid.empty()) {
+      error = UnknownUser(L"--user", args.user, known);
+      return 2;
     }
   }
   if (sid.empty() && !facts.loadedSids.empty()) sid = facts.loadedSids.front();
@@ -190,6 +226,7 @@ int InstallRegistrySource(const CliArguments& args, RegistrySource& source, std:
   InitSystemUtilities();
   SetIsAdmin(!args.noAdmin);
   LoadUserList();
+  if (!UsersAreKnown(args, error)) return 2;
   if (args.command != Command::Restore && !platform::Files().PathExists(L"C:\\Windows\\")) {
     source.warnings.push_back(L"drive C: has no Windows folder; is --drive C= the examined system's drive?");
   }

@@ -25,8 +25,9 @@ struct RegistrySource {
 
 // Installs the platform for `args`, reads the system facts, the
 // administrator flag and the user list. Returns 0, or an exit code (2 for
-// a usage error, 3 for an unreadable or malformed export) with `error`
-// naming the file and what is wrong.
+// a usage error: a --data-dir that is a file, a drive folder that is
+// missing, a --user or --users name no profile has; 3 for an unreadable
+// or malformed export) with `error` naming the file and what is wrong.
 int InstallRegistrySource(const CliArguments& args, RegistrySource& source, std::wstring& error);
 
 }  // namespace kelvara::cli

@@ -1,5 +1,6 @@
 #include "cli/ScanSettings.h"
 
+#include "cli/CliOutput.h"
 #include "cli/ProgressLine.h"
 #include "config/ConfigObject.h"
 #include "config/DataFolders.h"
@@ -7,6 +8,7 @@
 #include "config/LangLookup.h"
 #include "config/MemIniFile.h"
 #include "platform/Platform.h"
+#include "scanner/ExclusionList.h"
 #include "scanner/RegScannerExport.h"
 #include "scanner/ScanCategories.h"
 #include "sysutil/AdminFlag.h"
@@ -102,12 +104,25 @@ TConfig ScanConfig(const CliArguments& args, const std::wstring& dataPath, std::
     }
   }
   ReadExclusionFile(config);
+  WarnOfEveryLocationPatterns(dataPath, EveryLocationPatterns(config.ExList));
   config.ExList.insert(config.ExList.end(), args.excludes.begin(), args.excludes.end());
   if (IsAdmin()) {
     config.AllUsers = args.allUsers;
     config.UsersList = args.users;
   }
   return config;
+}
+
+void WarnOfEveryLocationPatterns(const std::wstring& dataPath, const std::vector<std::wstring>& patterns) {
+  for (const std::wstring& pattern : patterns) {
+    Print(stderr, L"kelvara-cli: warning: " + dataPath + kExclusionFileName + L": the pattern " +
+                      ShownPattern(pattern) + L" matches every location and hides every finding\n");
+  }
+}
+
+std::wstring OutOfMemoryText(TScanType lost) {
+  const std::wstring where = lost == _None ? L"" : L" while scanning " + GetScanTypeName(lost);
+  return L"out of memory" + where + L"; the scan is incomplete";
 }
 
 }  // namespace kelvara::cli

@@ -45,7 +45,17 @@ std::wstring DataFolder(const CliArguments& args, const RegistrySource& source);
 void LoadEnglish();
 
 // The scan's settings from the data folder's configuration and the command
-// line. `rows` receives the category records the settings point to.
+// line. `rows` receives the category records the settings point to. A
+// pattern of Exclusion.dat that matches every location is warned of: it
+// hides every finding. It is still applied, so a clean never removes what
+// the user's list excludes.
 TConfig ScanConfig(const CliArguments& args, const std::wstring& dataPath, std::vector<TEntry>& rows);
+
+// Warns on standard error, once each, of the patterns of the data folder's
+// Exclusion.dat that match every location.
+void WarnOfEveryLocationPatterns(const std::wstring& dataPath, const std::vector<std::wstring>& patterns);
+
+// What a scan that ran out of memory says: the category it lost.
+std::wstring OutOfMemoryText(TScanType lost);
 
 }  // namespace kelvara::cli

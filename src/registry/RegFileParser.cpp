@@ -119,6 +119,10 @@ class Parser {
       regedit4_ = true;
       return true;
     }
+    // Lines that end in CR alone run together into this first one.
+    if (line.find(L'\r') != std::wstring_view::npos) {
+      return Fail(L"the file has no line ends (CR only): its lines must end in CR LF or LF");
+    }
     return Fail(L"the first line must be \"Windows Registry Editor Version 5.00\" or \"REGEDIT4\"");
   }
 

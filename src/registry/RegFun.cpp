@@ -214,10 +214,12 @@ bool IsEmptyRegKey(HKey root, const std::wstring& key) {
   return true;
 }
 
+// Read-only: the policy key is often not writable by the user it locks,
+// and a lock that cannot be opened for writing is still a lock.
 bool IsRegistryToolsDisabled() {
   try {
-    OneShot reg(platform::kHkeyCurrentUser, kPoliciesSystem, false);
-    return reg->OpenKey(kPoliciesSystem, false) && reg->ReadBool(kDisableRegistryTools);
+    OneShot reg(platform::kHkeyCurrentUser, kPoliciesSystem, true);
+    return reg->OpenKeyReadOnly(kPoliciesSystem) && reg->ReadBool(kDisableRegistryTools);
   } catch (...) {
     return false;
   }

@@ -1,6 +1,7 @@
 #include "registry/RegSnapshot.h"
 
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "platform/Platform.h"
@@ -291,8 +292,14 @@ bool RegSnapshotReader::Read(const std::vector<std::wstring>& fileNames, std::ws
     deferred_->file = i;
     FillSink sink(builder_, *deferred_, file, userHives_, warnings_);
     RegSyntaxError syntax;
-    if (!ParseRegSource(source, sink, syntax)) {
-      error = AtLine(file, syntax.line) + syntax.what;
+    try {
+      if (!ParseRegSource(source, sink, syntax)) {
+        error = AtLine(file, syntax.line) + syntax.what;
+        return false;
+      }
+    } catch (const std::bad_alloc&) {
+      // What was built stays unusable; the file's buffers are freed by now.
+      error = file + L": there is not enough memory to load it";
       return false;
     }
   }

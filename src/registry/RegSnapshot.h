@@ -43,7 +43,8 @@ class RegSnapshotReader {
   ~RegSnapshotReader();
 
   // Reads the files in order; false with the error naming the file, the
-  // line and the fault. Call once.
+  // line and the fault, or the file when memory ran out while loading it.
+  // Call once.
   bool Read(const std::vector<std::wstring>& fileNames, std::wstring& error);
 
   // What was read, before Install: the machine and users trees (look

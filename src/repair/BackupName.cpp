@@ -1,8 +1,10 @@
 #include "repair/BackupName.h"
 
 #include <chrono>
+#include <thread>
 
 #include "config/DateTime.h"
+#include "platform/Platform.h"
 #include "registry/RegPaths.h"
 #include "repair/LocalTime.h"
 
@@ -31,5 +33,17 @@ TDateTimeParts LocalTimeNow() {
 }
 
 std::wstring NewBackupName() { return MakeBackupName(GetRegComputerName(), LocalTimeNow()); }
+
+std::wstring UnusedBackupName(const std::wstring& folder, const std::wstring& extension) {
+  platform::HostFilesApi& files = platform::HostFiles();
+  std::wstring name = NewBackupName();
+  // Bounded: a folder whose names are all taken for seconds ahead is no
+  // folder of backups; the old file is then replaced as before.
+  for (int tries = 0; tries < 2000 && files.FileExists(folder + name + extension); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    name = NewBackupName();
+  }
+  return name;
+}
 
 }  // namespace kelvara

@@ -14,6 +14,11 @@ namespace kelvara {
 std::wstring MakeBackupName(const std::wstring& computerName, const TDateTimeParts& time);
 // The name for a backup made now, from the registry's computer name.
 std::wstring NewBackupName();
+// The name for a backup made now whose file `folder` + name + `extension`
+// does not exist yet: when another backup (another clean in the same
+// millisecond) has this moment's name, a later millisecond's, so no backup
+// is ever replaced by a newer one.
+std::wstring UnusedBackupName(const std::wstring& folder, const std::wstring& extension);
 // The local date and time now, to the millisecond.
 TDateTimeParts LocalTimeNow();
 

@@ -121,7 +121,7 @@ TRegCleaner::TBackupResult TRegCleaner::RunBackup() {
   }
   std::wstring fileName;
   std::wstring why;
-  const std::wstring name = NewBackupName();
+  const std::wstring name = UnusedBackupName(fBackupPath, L".reg");
   if (!PrepareBackupFile(fBackupPath, name, fileName, why)) return BackupFailed(why);
   TCleanBackup backup;
   for (auto it = fEntriesList.rbegin(); it != fEntriesList.rend(); ++it) {

@@ -23,13 +23,17 @@ class TExclusionList {
   [[nodiscard]] bool Matches(const std::wstring& lowerLocation) const;
 
  private:
-  // A pattern lower-cased and wrapped in "*". Most patterns have no other
-  // wildcard than single "*": "*a*b*" matches exactly the locations that
-  // contain "a" and after it "b", which substring searches find much faster
-  // than the wildcard matcher; the rest ("?", "**") keep the matcher.
+  // A pattern lower-cased, wrapped in "*" and with its runs of "*"
+  // collapsed. A location shorter than the characters the pattern must
+  // take is no match, whatever the pattern's length. Most patterns have no
+  // other wildcard than single "*": "*a*b*" matches exactly the locations
+  // that contain "a" and after it "b", which substring searches find much
+  // faster than the wildcard matcher; the rest ("?", a final "**") keep
+  // the matcher.
   struct Prepared {
     std::wstring mask;
-    std::vector<std::wstring> texts;  // the texts between the "*", when searched for
+    std::size_t fixedLength = 0;
+    bool searched = false;  // matched by searching the texts between the "*"
   };
   static Prepared Prepare(const std::wstring& pattern);
 
@@ -38,5 +42,15 @@ class TExclusionList {
   // not paying for the preparation again.
   std::vector<Prepared> fPrepared;
 };
+
+// Whether `pattern`, as an exclusion, matches every location the scanner
+// can report, and so would hide every finding ("", "*", "?", "\", ...):
+// it matches the location of each root key itself ("hkey_users\"), and a
+// pattern that matches a location matches every location that goes on
+// from it.
+bool MatchesEveryLocation(const std::wstring& pattern);
+
+// The patterns of `patterns` that match every location, in their order.
+std::vector<std::wstring> EveryLocationPatterns(const std::vector<std::wstring>& patterns);
 
 }  // namespace kelvara

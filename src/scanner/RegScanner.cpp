@@ -1,5 +1,7 @@
 #include "scanner/RegScanner.h"
 
+#include <new>
+
 #include "platform/Text.h"
 #include "registry/RegFun.h"
 #include "registry/RegPaths.h"
@@ -87,6 +89,8 @@ void TRegScanner::Stop(bool pause) {
 }
 
 void TRegScanner::PrepareScan() {
+  fOutOfMemory = false;
+  fLostCategory = _None;
   fStatus = SBusy;
   fStepCount = 0;
   for (const auto& pattern : BuiltInIgnoreList()) fExcluded.Add(pattern);
@@ -100,10 +104,21 @@ void TRegScanner::RunScan() {
     fCurType = scanType;
     try {
       RunCategory(scanType);
+    } catch (const std::bad_alloc&) {
+      // The category's findings are lost, and the categories after it
+      // would fare no better: the run ends, as an incomplete one.
+      MarkOutOfMemory(scanType);
+      return;
     } catch (...) {
-      // One category's failure abandons that category only.
+      // A registry error abandons that category only.
     }
   }
+}
+
+void TRegScanner::MarkOutOfMemory(TScanType lost) noexcept {
+  fLostCategory = lost;
+  fOutOfMemory = true;
+  fStatus = SAborted;
 }
 
 void TRegScanner::RunCategory(TScanType scanType) {

@@ -70,6 +70,12 @@ class TRegScanner {
   [[nodiscard]] bool IsAdmin() const { return fIsAdmin; }
   void SetIsAdmin(bool isAdmin) { fIsAdmin = isAdmin; }
   [[nodiscard]] bool Win64() const { return fWin64; }
+  // Memory ran out during the last run: the run ended there with status
+  // SAborted, and the findings of the category then running are lost
+  // (LostCategory is _None when memory ran out outside the categories).
+  // Registry errors, by contrast, abandon only their category.
+  [[nodiscard]] bool RanOutOfMemory() const { return fOutOfMemory.load(); }
+  [[nodiscard]] TScanType LostCategory() const { return fLostCategory.load(); }
 
   // Replaces what a category runs (the rule families install theirs at
   // construction; tests install small rules of their own).
@@ -157,6 +163,7 @@ class TRegScanner {
   void FinishScan();
   void RunCategory(TScanType scanType);
   void Notify(std::uintptr_t code, std::intptr_t lParam);
+  void MarkOutOfMemory(TScanType lost) noexcept;
 
   TMessageTarget* fParWin = nullptr;
   bool fIsAdmin = false;
@@ -178,6 +185,8 @@ class TRegScanner {
   bool fThreaded = false;
   TExclusionList fExcluded;
   std::atomic<bool> fCanFindResult{true};
+  std::atomic<bool> fOutOfMemory{false};
+  std::atomic<TScanType> fLostCategory{_None};
   std::array<TCategoryBlock, kScanTypeCount> fBlocks;
 };
 

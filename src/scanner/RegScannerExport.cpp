@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 #include "platform/Text.h"
 #include "sysutil/AdminFlag.h"
@@ -40,6 +41,8 @@ bool SetupScanner(const TConfig& config) {
     scanner->SetScanLevel(config.ScanLevel);
     scanner->SetParWin(config.ParWinHandle);
     scanner->SetExcluded(config.ExList);
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (...) {
     return false;
   }
@@ -63,6 +66,13 @@ void StopScan() {
 TJobStatus GetScanStatus() {
   const TRegScanner* s = Scanner();
   return s == nullptr ? SStop : s->Status();
+}
+
+bool GetScanOutOfMemory(TScanType& lost) {
+  const TRegScanner* s = Scanner();
+  if (s == nullptr || !s->RanOutOfMemory()) return false;
+  lost = s->LostCategory();
+  return true;
 }
 
 std::int32_t GetKeyCount() {

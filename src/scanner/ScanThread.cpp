@@ -1,5 +1,7 @@
 #include "scanner/ScanThread.h"
 
+#include <new>
+
 #include "scanner/RegScanner.h"
 
 namespace kelvara {
@@ -8,10 +10,18 @@ void TScanThread::Start() {
   fThread = std::thread([this] {
     try {
       Owner.RunScan();
+    } catch (const std::bad_alloc&) {
+      Owner.MarkOutOfMemory(_None);
     } catch (...) {
-      // A failure outside the categories ends the scan like its end.
+      // Any other failure outside the categories ends the scan like its end.
     }
-    Owner.FinishScan();
+    try {
+      Owner.FinishScan();
+    } catch (...) {
+      // The owner could not take the end notice (its handler ran out of
+      // memory); the final status is set already, and nothing may leave a
+      // thread.
+    }
   });
 }
 

@@ -21,7 +21,31 @@ const TFormComponents& FrmAboutComponents() {
   return form;
 }
 
-std::vector<const TFormComponents*> AllFormComponents() { return {&FrmKLVComponents(), &FrmAboutComponents()}; }
+const TFormComponents& FrmBackupComponents() {
+  static const TFormComponents form{
+      L"FrmBackup", {{L"btnsys", L"Create system restore point"}, {L"btnreg", L"Create full registry backup"}}};
+  return form;
+}
+
+const TFormComponents& FrmRestoreComponents() {
+  static const TFormComponents form{L"FrmRestore",
+                                    {{L"btnRegBk", L"Registry Backup"},
+                                     {L"btnSysBK", L"System Restore"},
+                                     {L"btnrestore", L"Restore"},
+                                     {L"btnremove", L"Remove"},
+                                     {L"btnclose", L"Close"}}};
+  return form;
+}
+
+const TFormComponents& Frm_brComponents() {
+  static const TFormComponents form{L"Frm_br", {{L"btncancel", L"Cancel"}}};
+  return form;
+}
+
+std::vector<const TFormComponents*> AllFormComponents() {
+  return {&FrmKLVComponents(), &FrmAboutComponents(), &FrmBackupComponents(), &FrmRestoreComponents(),
+          &Frm_brComponents()};
+}
 
 std::wstring CaptionKey(const wchar_t* formName, const wchar_t* componentName) {
   return std::wstring(formName) + L"." + componentName + L".caption";

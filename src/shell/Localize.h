@@ -23,6 +23,11 @@ struct TFormComponents {
 // The main window "FrmKLV" and the about window "FrmAbout".
 const TFormComponents& FrmKLVComponents();
 const TFormComponents& FrmAboutComponents();
+// The backup window "FrmBackup", the backup list "FrmRestore" and the
+// full-backup progress window "Frm_br".
+const TFormComponents& FrmBackupComponents();
+const TFormComponents& FrmRestoreComponents();
+const TFormComponents& Frm_brComponents();
 // Every window's table, for the check against English.ini.
 std::vector<const TFormComponents*> AllFormComponents();
 

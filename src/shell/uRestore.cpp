@@ -10,6 +10,19 @@
 
 namespace kelvara {
 
+std::wstring RestoreWindowCaption() { return LangLookup(L"Translation", L"FrmRestore.Caption", L"Restore"); }
+
+std::vector<TListColumn> RegistryListColumns() {
+  return {{LangLookup(L"Message", L"BackupDate", L"Backup Date"), 220},
+          {LangLookup(L"Message", L"BackupType", L"Backup Type"), 150},
+          {LangLookup(L"Message", L"Problems", L"Problems"), 0}};
+}
+
+std::vector<TListColumn> SystemListColumns() {
+  return {{LangLookup(L"Message", L"CreateDate", L"Creation Date"), 220},
+          {LangLookup(L"Message", L"Description", L"Description"), 0}};
+}
+
 TFrmRestore::TFrmRestore(TRestoreView& view, TMemIniFile& index, std::wstring dataFolder)
     : fView(view), fIndex(index), fDataFolder(std::move(dataFolder)) {}
 

@@ -26,6 +26,20 @@ struct TRestoreRow {
   std::vector<std::wstring> columns;
 };
 
+// A column of the window's lists: its caption in the current language and
+// its width in pixels at 96 DPI; 0 takes the rest of the list's width.
+struct TListColumn {
+  std::wstring Caption;
+  int Width = 0;
+};
+
+// The window's caption, [Translation] "FrmRestore.Caption".
+std::wstring RestoreWindowCaption();
+// lstreg: Backup Date, Backup Type, Problems.
+std::vector<TListColumn> RegistryListColumns();
+// lstsys: Creation Date, Description.
+std::vector<TListColumn> SystemListColumns();
+
 class TRestoreView {
  public:
   virtual ~TRestoreView() = default;

@@ -1,5 +1,6 @@
 #include "sysutil/TextFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -67,7 +68,38 @@ std::wstring FormatDateTimeStamp(std::wstring_view dateSeparator, std::wstring_v
   return out;
 }
 
+std::wstring CollapseWildcardStars(std::wstring_view mask) {
+  std::wstring out;
+  out.reserve(mask.size());
+  for (std::size_t j = 0; j < mask.size();) {
+    const std::size_t run = mask.find(L'*', j);
+    out.append(mask.substr(j, run == std::wstring_view::npos ? std::wstring_view::npos : run - j));
+    if (run == std::wstring_view::npos) break;
+    j = mask.find_first_not_of(L'*', run);
+    if (j == std::wstring_view::npos) {
+      out.append(mask.size() - run > 1 ? L"**" : L"*");
+      break;
+    }
+    out.push_back(L'*');
+  }
+  return out;
+}
+
+std::size_t WildcardFixedLength(std::wstring_view mask) {
+  return static_cast<std::size_t>(std::count_if(mask.begin(), mask.end(), [](wchar_t c) { return c != L'*'; }));
+}
+
 bool MatchesWildcard(std::wstring_view text, std::wstring_view mask) {
+  // A mask with more characters other than "*" than the text has cannot
+  // match. One that can has, once its runs of "*" are collapsed, at most
+  // 2 * (text length + 1) characters, so a mask of millions of "*" costs
+  // one pass over it and no more.
+  if (WildcardFixedLength(mask) > text.size()) return false;
+  std::wstring collapsed;
+  if (mask.find(L"**") != std::wstring_view::npos) {
+    collapsed = CollapseWildcardStars(mask);
+    mask = collapsed;
+  }
   // Matching text[i..] against mask[j..] depends only on (i, j), so the
   // recursive definition is evaluated bottom-up one text position at a
   // time: linear memory, and no exponential back-tracking on masks with

@@ -35,8 +35,17 @@ std::wstring FormatDateTimeStamp(std::wstring_view dateSeparator, std::wstring_v
 // The mask matches the whole text; "*" matches any run of characters (also
 // none), "?" any one character, everything else itself (case-sensitive).
 // A mask of exactly "*" matches everything; otherwise an exhausted text
-// matches only an exhausted mask, so "a**" does not match "a".
+// matches only an exhausted mask, so "a**" does not match "a". The work
+// is bounded by the text's length (squared) plus the mask's length.
 bool MatchesWildcard(std::wstring_view text, std::wstring_view mask);
+
+// The mask with every run of "*" made one "*", except a run of two or more
+// at its very end, which stays "**" (it needs one character at least, as
+// above): it matches exactly the texts the mask matches.
+std::wstring CollapseWildcardStars(std::wstring_view mask);
+// The number of characters of the mask other than "*": each of them takes
+// exactly one character of a text the mask matches.
+std::size_t WildcardFixedLength(std::wstring_view mask);
 
 // The zero-based position of the last character of the last occurrence of
 // `subText` in `text`; the length of `text` when it does not occur.

@@ -19,7 +19,8 @@ TEST(CliArgumentsTest, ParsesCommandsAndOptionsOrNamesTheUsageError) {
     std::wstring error;  // empty: parses, and `check` holds
     Check check;
   } cases[] = {
-      {{}, L"", [](const CliArguments& a) { EXPECT_EQ(a.command, Command::Help); }},
+      {{}, L"a command is needed", {}},
+      {{L"help"}, L"", [](const CliArguments& a) { EXPECT_EQ(a.command, Command::Help); }},
       {{L"scan"},
        L"",
        [](const CliArguments& a) {
@@ -122,6 +123,27 @@ TEST(CliArgumentsTest, ParsesCommandsAndOptionsOrNamesTheUsageError) {
       {{L"scan", L"--no-backup"}, L"--no-backup, --backup-dir and --fix-script belong to clean", {}},
       {{L"auto", L"--fix-script", L"f.reg"}, L"--no-backup, --backup-dir and --fix-script belong to clean", {}},
       {{L"scan", L"--out", L"o.reg"}, L"--out belongs to clean and restore", {}},
+      {{L"scan", L"--user", L"Nobody"},
+       L"--user \"Nobody\" chooses the running user of a snapshot and needs --registry",
+       {}},
+      {{L"scan", L"--users", L",,"}, L"", [](const CliArguments& a) { EXPECT_TRUE(a.users.empty()); }},
+      // A pattern that matches every location would hide every finding.
+      {{L"scan", L"--exclude", L""}, L"--exclude \"\" matches every location and would hide every finding", {}},
+      {{L"scan", L"--exclude", L"*"}, L"--exclude \"*\" matches every location and would hide every finding", {}},
+      {{L"clean", L"--exclude", L"?"}, L"--exclude \"?\" matches every location and would hide every finding", {}},
+      {{L"scan", L"--exclude", L"\\"}, L"--exclude \"\\\" matches every location and would hide every finding", {}},
+      {{L"scan", L"--exclude", L"Vendor", L"--exclude", L"hkey_*"},
+       L"--exclude \"hkey_*\" matches every location and would hide every finding",
+       {}},
+      {{L"auto", L"--exclude", std::wstring(1'700'000, L'*')},
+       L"--exclude \"" + std::wstring(60, L'*') +
+           L"...\" (1700000 characters) matches every location and would hide every finding",
+       {}},
+      {{L"scan", L"--exclude", L"HKEY_USERS", L"--exclude", L"x**"},
+       L"",
+       [](const CliArguments& a) {
+         EXPECT_EQ(a.excludes, (std::vector<std::wstring>{L"HKEY_USERS", L"x**"}));
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

@@ -18,7 +18,11 @@
 #include "config/ConfigObject.h"
 #include "config/MemIniFile.h"
 #include "platform/Encoding.h"
+#include "platform/Platform.h"
 #include "platform/Text.h"
+#include "platform/snapshot/SnapshotRegistry.h"
+#include "scanner/RegScannerExport.h"
+#include "support/ScanFixture.h"
 #include "support/TestData.h"
 
 namespace kelvara::cli {
@@ -428,6 +432,112 @@ TEST_F(CliSampleTest, ClassesComeBackInTheHiveTheyWereFoundIn) {
     const fs::path restored = folder_ / "restored.reg";
     ASSERT_EQ(Run(Args({L"restore", backups[0], L"--out", restored.wstring()}, Source(cleaned))), kExitDone) << err_;
     EXPECT_EQ(ExportContent(restored), ExportContent(before));
+  }
+}
+
+// Usage errors and input faults that show once the command runs, each
+// with its exit code and a message naming what is wrong.
+TEST_F(CliSampleTest, ArgumentsTheRegistryOrTheFoldersRefuseHaveTheirExitCodes) {
+  const fs::path file = folder_ / "a-file";
+  std::ofstream(file) << "x";
+  const fs::path crOnly = folder_ / "cr-only.reg";
+  std::ofstream(crOnly, std::ios::binary)
+      << "Windows Registry Editor Version 5.00\r\r[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\r\"v\"=\"x\"\r";
+  const fs::path empty = folder_ / "empty.reg";
+  std::ofstream(empty, std::ios::binary) << "Windows Registry Editor Version 5.00\r\n";
+  const std::wstring notAFolder = L"--data-dir \"" + file.wstring() + L"\" is a file, not a folder";
+  const struct {
+    std::vector<std::wstring> args;
+    int code;
+    std::wstring message;  // in standard error; none at all when empty
+  } cases[] = {
+      {{}, kExitUsage, L"kelvara-cli: a command is needed\nUsage:\n"},
+      {Args({L"scan", L"--user", L"Nobody"}, Source()), kExitUsage,
+       L"--user: no user profile is named \"Nobody\" (profiles: systemprofile, Anna, Ben)"},
+      {Args({L"scan", L"--users", L"Nobody,,"}, Source()), kExitUsage,
+       L"--users: no user profile is named \"Nobody\" (profiles: Anna, Ben)"},
+      {Args({L"scan", L"--users", L",ben,"}, Source()), kExitDone, L""},
+      {Args({L"scan", L"--user", L"ANNA", L"--all-users"}, Source()), kExitDone, L""},
+      {Args({L"scan", L"--exclude", L"?"}, Source()), kExitUsage, L"--exclude \"?\" matches every location"},
+      {Args({L"scan"}, Source(crOnly)), kExitBadInput,
+       crOnly.wstring() + L", line 1: the file has no line ends (CR only)"},
+      {Args(Args({L"scan"}, Source()), {L"--data-dir", file.wstring()}), kExitUsage, notAFolder},
+      {Args(Args({L"clean"}, Source()), {L"--data-dir", file.wstring()}), kExitUsage, notAFolder},
+      {Args(Args({L"restore", empty.wstring()}, Source()), {L"--data-dir", file.wstring()}), kExitUsage, notAFolder},
+      {Args(Args({L"auto"}, Source()), {L"--data-dir", file.wstring()}), kExitUsage, notAFolder},
+      {Args(Args({L"backups"}, Source()), {L"--data-dir", file.wstring()}), kExitUsage, notAFolder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    EXPECT_EQ(Run(c.args), c.code) << err_;
+    if (c.message.empty()) {
+      EXPECT_EQ(err_, "");
+    } else {
+      EXPECT_NE(err_.find(ToUtf8(c.message)), std::string::npos) << err_;
+    }
+  }
+}
+
+// A "*" in the user's exclusion list hides every finding: each command
+// says so once, however many scans it runs, and nothing is removed that
+// the list excludes.
+TEST_F(CliSampleTest, AnExclusionOfEveryLocationInTheFileIsWarnedOfOnceAndStillApplied) {
+  std::ofstream(folder_ / "data" / "Exclusion.dat", std::ios::binary) << "[Exclusion]\r\n*=\r\nOldChat=\r\n";
+  const std::string warning = "kelvara-cli: warning: " + ToUtf8((folder_ / "data" / "Exclusion.dat").wstring()) +
+                              ": the pattern \"*\" matches every location and hides every finding\n";
+  ASSERT_EQ(Run(Args({L"scan", L"--json"}, Source())), kExitDone) << err_;
+  EXPECT_EQ(err_, warning);
+  EXPECT_TRUE(FindingLocations(out_).empty()) << out_;
+  const std::vector<std::wstring> commands[] = {{L"clean", L"--until-stable", L"--json"}, {L"auto"}};
+  for (const auto& command : commands) {
+    SCOPED_TRACE(ToUtf8(command[0]));
+    ASSERT_EQ(Run(Args(command, Source())), kExitDone) << err_;
+    EXPECT_EQ(err_, warning);
+    EXPECT_TRUE(!fs::exists(folder_ / "data" / "Backup") || fs::is_empty(folder_ / "data" / "Backup"));
+  }
+}
+
+// Memory that runs out in the middle of a category's rule (the snapshot
+// failing to allocate a key's handle) ends the command with exit code 3
+// and a message naming the category; nothing says the scan finished, and
+// nothing is removed.
+TEST_F(CliSampleTest, AScanThatRunsOutOfMemoryEndsWithExitCode3AndNeverSaysFinished) {
+  const struct {
+    std::vector<std::wstring> args;
+    std::string expected;  // in standard output
+  } cases[] = {
+      {{L"scan", L"--json"}, "\"status\":\"out-of-memory\"}"},
+      {{L"scan"}, "Findings: "},
+      {{L"clean", L"--json"}, ""},
+      {{L"auto"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    {
+      // The process's one scanner, made before the command and then used
+      // by it; its fonts rule runs on a store whose allocations fail.
+      test::ScanFixture machine;
+      ASSERT_TRUE(SetupScanner(TConfig{}));
+    }
+    TCategoryBlock fonts;
+    fonts.rules = [](TRegScanner& scanner, const TProfileContext&) {
+      dynamic_cast<platform::SnapshotRegistry&>(platform::Registry()).Store().FailAllocationsAfter(0);
+      scanner.ScanFonts(L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts");
+    };
+    Scanner()->SetCategoryBlock(_Fonts, fonts);
+    EXPECT_EQ(Run(Args(c.args, Source())), kExitBadInput) << err_;
+    EXPECT_NE(err_.find("kelvara-cli: out of memory while scanning Fonts; the scan is incomplete"), std::string::npos)
+        << err_;
+    EXPECT_EQ(out_.find("finished"), std::string::npos) << out_;
+    EXPECT_NE(out_.find(c.expected), std::string::npos) << out_;
+    if (c.args[0] == L"scan") {
+      // The categories before it keep their findings.
+      EXPECT_NE(out_.find("EmptyVendor"), std::string::npos) << out_;
+    } else {
+      EXPECT_NE(err_.find("nothing was removed"), std::string::npos) << err_;
+      EXPECT_EQ(out_.find("\"type\":\"clean\""), std::string::npos) << out_;
+      EXPECT_FALSE(fs::exists(folder_ / "data" / "Backup") && !fs::is_empty(folder_ / "data" / "Backup"));
+    }
   }
 }
 

@@ -83,6 +83,14 @@ TEST(ExclusionFile, AFailedRewriteKeepsThePreviousList) {
   platform.files->unreadable.insert(kFile);
   EXPECT_FALSE(WriteExclusionFile(DataConfig(), error));
   EXPECT_EQ(platform.files->Bytes(kFile), previous);
+
+  // Nor is one that is no text: UTF-16 without its mark reads as no
+  // pattern at all, and replacing it would lose them all.
+  platform.files->unreadable.clear();
+  const std::string unmarked("[\0E\0x\0c\0l\0u\0s\0i\0o\0n\0]\0\r\0\n\0K\0=\0", 30);
+  platform.files->PutText(kFile, unmarked);
+  EXPECT_FALSE(WriteExclusionFile(DataConfig({L"HKCU\\New"}), error));
+  EXPECT_EQ(platform.files->Bytes(kFile), unmarked);
 }
 
 TEST(ExclusionFile, KeepsTheEncodingOfTheExistingFile) {

@@ -1,10 +1,12 @@
 // The exclusion list file: Exclusion.dat is read into the list of
 // patterns, which the scanner prepares and matches against a few
-// locations; the list written back must read as the same patterns.
+// locations; the list written back must read as the same patterns, and a
+// file that is no text must be kept as it was.
 #include <string>
 
 #include "FuzzPlatform.h"
 #include "config/ExclusionFile.h"
+#include "config/MemIniFile.h"
 #include "platform/Text.h"
 #include "scanner/ExclusionList.h"
 
@@ -34,6 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const wchar_t* location : kLocations) (void)list.Matches(location);
 
   kelvara::platform::HostFileError error;
+  const std::string before = platform.files->Bytes(fileName);
+  if (!kelvara::TMemIniFile::Load(fileName).LoadError().empty()) {
+    // A file that is no text is never replaced: its unreadable part may be
+    // the user's exclusions.
+    Require(!kelvara::WriteExclusionFile(config, error), "a list that is no text is not replaced");
+    Require(platform.files->Bytes(fileName) == before, "a list that is no text is kept as it was");
+    return 0;
+  }
   Require(kelvara::WriteExclusionFile(config, error), "a list that was read is written");
   config.ExList.clear();
   kelvara::ReadExclusionFile(config);

@@ -5,7 +5,13 @@
 //   wait CLASS MS               a visible top-level window of the class appears
 //   count CLASS                 number of top-level windows of the class
 //   title CLASS                 the window's text
-//   children CLASS|=TITLE       one line per child: text|visible|width x height
+//   children CLASS|=TITLE       one line per child: text|visible|width x height|enabled
+//   waitchild CLASS|=TITLE TEXT MS   a visible child with that text appears
+//   listrows CLASS|=TITLE       one line per row of each visible list view:
+//                               its cells joined by "|"
+//   listselect CLASS|=TITLE ROW selects that row (from 0) of the visible list view
+//   waitprogress CLASS|=TITLE PERCENT MS   a progress bar (not a moving one)
+//                               reaches that position
 //   click CLASS|=TITLE TEXT     BM_CLICK on the child button with that text
 //   rect CLASS                  left top width height of the window
 //   resize CLASS W H            SetWindowPos to that size
@@ -17,7 +23,7 @@
 //   close CLASS                 posts WM_CLOSE
 //   ping CLASS MS               WM_NULL every 50 ms for that long; the
 //                               slowest answer in ms
-//   listrows CLASS              rows of the window's first list view
+//   listcount CLASS             rows of the window's first list view
 //   liststate CLASS ROW         the row's state image index (0 none)
 //   listclick CLASS ROW state|icon|label [double|right]
 //                               a click (a double click, a right click) on
@@ -68,33 +74,105 @@ unsigned ScreenColour(HWND window, int x, int y) {
   return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
 }
 
+// Memory reserved in the process of a window, for messages whose
+// parameters point to memory (list view items): the system copies nothing
+// across processes for them.
+class RemoteBuffer {
+ public:
+  RemoteBuffer(HWND window, SIZE_T size) {
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(window, &processId);
+    process_ = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    if (process_ != nullptr) {
+      address_ =
+          static_cast<char*>(::VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    }
+  }
+  RemoteBuffer(const RemoteBuffer&) = delete;
+  RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+  ~RemoteBuffer() {
+    if (address_ != nullptr) ::VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+    if (process_ != nullptr) ::CloseHandle(process_);
+  }
+  [[nodiscard]] char* Address() const { return address_; }
+  void Write(SIZE_T offset, const void* data, SIZE_T size) const {
+    ::WriteProcessMemory(process_, address_ + offset, data, size, nullptr);
+  }
+  void Read(SIZE_T offset, void* data, SIZE_T size) const {
+    ::ReadProcessMemory(process_, address_ + offset, data, size, nullptr);
+  }
+
+ private:
+  HANDLE process_ = nullptr;
+  char* address_ = nullptr;
+};
+
+// The rows of a list view of another process: each cell's text is copied
+// into memory reserved in that process, then read back.
+std::vector<std::wstring> ListRows(HWND list) {
+  std::vector<std::wstring> rows;
+  constexpr SIZE_T kTextChars = 512;
+  const RemoteBuffer remote(list, sizeof(LVITEMW) + kTextChars * sizeof(wchar_t));
+  if (remote.Address() == nullptr) return rows;
+  const HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
+  const int columns = static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+  const int count = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < count; ++row) {
+    std::wstring line;
+    for (int column = 0; column < columns; ++column) {
+      LVITEMW item{};
+      item.iSubItem = column;
+      item.pszText = reinterpret_cast<wchar_t*>(remote.Address() + sizeof(LVITEMW));
+      item.cchTextMax = static_cast<int>(kTextChars);
+      wchar_t text[kTextChars] = {};
+      remote.Write(0, &item, sizeof(item));
+      ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote.Address()));
+      remote.Read(sizeof(LVITEMW), text, sizeof(text) - sizeof(wchar_t));
+      if (column > 0) line += L'|';
+      line += text;
+    }
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+// Selects one row of a list view of another process, as a click does.
+bool SelectRow(HWND list, int row) {
+  const RemoteBuffer remote(list, sizeof(LVITEMW));
+  if (remote.Address() == nullptr) return false;
+  LVITEMW item{};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  remote.Write(0, &item, sizeof(item));
+  return ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote.Address())) !=
+         0;
+}
+
+bool IsClass(HWND window, const wchar_t* className) {
+  wchar_t name[64] = {};
+  ::GetClassNameW(window, name, 64);
+  return std::wstring(name) == className;
+}
+
+// The window's first list view.
 HWND FirstList(HWND window) {
   for (const HWND child : Children(window)) {
-    wchar_t name[64] = {};
-    ::GetClassNameW(child, name, 64);
-    if (std::wstring(name) == WC_LISTVIEWW) return child;
+    if (IsClass(child, WC_LISTVIEWW)) return child;
   }
   return nullptr;
 }
 
-// LVM_GETITEMRECT of a list in another process: the rectangle goes
-// through memory of that process.
+// LVM_GETITEMRECT of a list in another process.
 bool RemoteItemRect(HWND list, int row, int part, RECT& rect) {
-  DWORD processId = 0;
-  ::GetWindowThreadProcessId(list, &processId);
-  const HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
-  if (process == nullptr) return false;
-  void* remote = ::VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
-  bool done = false;
-  if (remote != nullptr) {
-    rect = RECT{part, 0, 0, 0};
-    done = ::WriteProcessMemory(process, remote, &rect, sizeof(rect), nullptr) &&
-           ::SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote)) &&
-           ::ReadProcessMemory(process, remote, &rect, sizeof(rect), nullptr);
-    ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  const RemoteBuffer remote(list, sizeof(RECT));
+  if (remote.Address() == nullptr) return false;
+  rect = RECT{part, 0, 0, 0};
+  remote.Write(0, &rect, sizeof(rect));
+  if (!::SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote.Address()))) {
+    return false;
   }
-  ::CloseHandle(process);
-  return done;
+  remote.Read(0, &rect, sizeof(rect));
+  return true;
 }
 
 int Fail(const char* what) {
@@ -159,6 +237,42 @@ int wmain(int argc, wchar_t** argv) {
     }
     return Fail("not painted");
   }
+  if (command == L"waitchild" && argc > 4) {
+    // Polled in this process, so that short states (a phase of a run) are seen.
+    const DWORD limit = static_cast<DWORD>(std::wcstoul(argv[4], nullptr, 10));
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < limit) {
+      if (const HWND shown = FindTop(target)) {
+        for (const HWND child : Children(shown)) {
+          if (::IsWindowVisible(child) && Text(child) == argv[3]) {
+            std::printf("found after %lu ms\n", ::GetTickCount() - start);
+            return 0;
+          }
+        }
+      }
+      ::Sleep(10);
+    }
+    return Fail("not found");
+  }
+  if (command == L"waitprogress" && argc > 4) {
+    const int wanted = _wtoi(argv[3]);
+    const DWORD limit = static_cast<DWORD>(std::wcstoul(argv[4], nullptr, 10));
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < limit) {
+      if (const HWND shown = FindTop(target)) {
+        for (const HWND child : Children(shown)) {
+          if (!IsClass(child, PROGRESS_CLASSW) || (::GetWindowLongW(child, GWL_STYLE) & PBS_MARQUEE) != 0) continue;
+          const int position = static_cast<int>(::SendMessageW(child, PBM_GETPOS, 0, 0));
+          if (position >= wanted) {
+            std::printf("%d%% after %lu ms\n", position, ::GetTickCount() - start);
+            return 0;
+          }
+        }
+      }
+      ::Sleep(5);
+    }
+    return Fail("not reached");
+  }
   if (command == L"menukey") {
     const HWND menu = ::FindWindowW(L"#32768", nullptr);
     if (menu == nullptr) return Fail("no menu");
@@ -179,10 +293,23 @@ int wmain(int argc, wchar_t** argv) {
     for (const HWND child : Children(window)) {
       RECT r{};
       ::GetWindowRect(child, &r);
-      std::printf("%ls|%d|%ldx%ld\n", Text(child).c_str(), ::IsWindowVisible(child) ? 1 : 0, r.right - r.left,
-                  r.bottom - r.top);
+      std::printf("%ls|%d|%ldx%ld|%d\n", Text(child).c_str(), ::IsWindowVisible(child) ? 1 : 0, r.right - r.left,
+                  r.bottom - r.top, ::IsWindowEnabled(child) ? 1 : 0);
     }
     return 0;
+  }
+  if (command == L"listrows") {
+    for (const HWND child : Children(window)) {
+      if (!IsClass(child, WC_LISTVIEWW) || !::IsWindowVisible(child)) continue;
+      for (const auto& row : ListRows(child)) std::printf("%ls\n", row.c_str());
+    }
+    return 0;
+  }
+  if (command == L"listselect" && argc > 3) {
+    for (const HWND child : Children(window)) {
+      if (IsClass(child, WC_LISTVIEWW) && ::IsWindowVisible(child)) return SelectRow(child, _wtoi(argv[3])) ? 0 : 1;
+    }
+    return Fail("no visible list");
   }
   if (command == L"click" && argc > 3) {
     for (const HWND child : Children(window)) {
@@ -226,10 +353,10 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("%lu\n", slowest);
     return 0;
   }
-  if (command == L"listrows" || command == L"liststate" || command == L"listclick") {
+  if (command == L"listcount" || command == L"liststate" || command == L"listclick") {
     const HWND list = FirstList(window);
     if (list == nullptr) return Fail("no list");
-    if (command == L"listrows") {
+    if (command == L"listcount") {
       std::printf("%ld\n", static_cast<long>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)));
       return 0;
     }

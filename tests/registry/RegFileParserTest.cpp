@@ -235,6 +235,8 @@ TEST(RegFileParser, NamesTheLineAndTheFault) {
       {"", L"the file is empty"},
       {"REGEDIT5\r\n", L"the first line must be"},
       {"\r\nWindows Registry Editor Version 5.00\r\n", L"the first line must be"},
+      {"Windows Registry Editor Version 5.00\r\r[HKEY_CURRENT_USER\\A]\r\"v\"=\"x\"\r", L"no line ends (CR only)"},
+      {"REGEDIT4\r\r[HKEY_CURRENT_USER\\A]\r", L"no line ends (CR only)"},
       {"Windows Registry Editor Version 5.00\r\n\"v\"=\"x\"\r\n", L"before any key line"},
   };
   for (const auto& f : files) {

@@ -126,6 +126,21 @@ TEST_F(RegSnapshot, RefusesWhatIsNoExportAndLoadsNothing) {
   EXPECT_TRUE(RegKeyExists(platform::kHkeyLocalMachine, L"SOFTWARE\\Big\\K39999"));
 }
 
+// Running out of memory half-way through an export is a message naming
+// the file, never an abort, and the store keeps what it held.
+TEST_F(RegSnapshot, RunningOutOfMemoryWhileLoadingNamesTheFile) {
+  const std::wstring file = Write(L"many.reg",
+                                  L"Windows Registry Editor Version 5.00\r\n\r\n"
+                                  L"[HKEY_LOCAL_MACHINE\\SOFTWARE\\A]\r\n\"v\"=\"1\"\r\n\r\n"
+                                  L"[HKEY_LOCAL_MACHINE\\SOFTWARE\\B]\r\n\"v\"=\"2\"\r\n");
+  RegSnapshotReader reader;
+  reader.Built().FailAllocationsAfter(3);
+  std::wstring error;
+  EXPECT_FALSE(reader.Read({file}, error));
+  EXPECT_EQ(error, file + L": there is not enough memory to load it");
+  EXPECT_FALSE(RegKeyExists(platform::kHkeyLocalMachine, L"SOFTWARE\\A"));
+}
+
 TEST_F(RegSnapshot, KeepsValuesOfTheRootsAndSiblingsInAnyOrder) {
   // Values of a root itself are kept and saved; sub-keys listed in
   // reverse order enumerate sorted, as on Windows.

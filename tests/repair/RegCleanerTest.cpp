@@ -137,6 +137,21 @@ TEST(RegCleaner, ABackupRunNamesItsFileAndARunWithoutOneKeepsTheName) {
   EXPECT_EQ(cleaner.BackupFile(), name);
 }
 
+// Two cleans in one millisecond would share a name: the later backup takes
+// the next free one and never replaces the earlier file.
+TEST(BackupName, ANameTakenByAnotherBackupIsNotGivenAgain) {
+  CleanFixture fixture;
+  const std::filesystem::path folder = fixture.Folder() / "Backup";
+  std::filesystem::create_directories(folder);
+  for (int i = 0; i < 20; ++i) {
+    const std::wstring taken = NewBackupName();
+    std::ofstream(folder / (taken + L".reg")) << "an earlier backup";
+    const std::wstring name = UnusedBackupName((folder / "").wstring(), L".reg");
+    EXPECT_NE(name, taken);
+    EXPECT_FALSE(std::filesystem::exists(folder / (name + L".reg"))) << ToUtf8(name);
+  }
+}
+
 TEST(BackupName, IsTheComputerNameAndTheTimeWithoutLeadingZeros) {
   const TDateTimeParts time{2019, 5, 3, 14, 7, 9, 45};
   EXPECT_EQ(MakeBackupName(L"PC-1", time), L"PC-1 2019-5-3 14-7-9-45");

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "registry/RegFun.h"
+#include "registry/RegistryException.h"
 #include "scanner/RegScannerExport.h"
 #include "scanner/ScanCategories.h"
 #include "scanner/UserProfiles.h"
@@ -243,6 +247,65 @@ TEST_F(ScannerTest, ThreadedScanSendsTheSameSequenceAndStableCurrentData) {
   const auto plain = run(false);
   EXPECT_EQ(run(true), plain);
   EXPECT_GT(plain.size(), 10u);
+}
+
+// A registry error abandons its category only; running out of memory (the
+// store failing to allocate a key's handle in the middle of a rule) ends
+// the run there, as an incomplete one naming the category it lost, on a
+// worker thread as without one.
+TEST_F(ScannerTest, OutOfMemoryEndsTheRunButARegistryErrorLosesOnlyItsCategory) {
+  for (const bool threaded : {false, true}) {
+    SCOPED_TRACE(threaded ? "threaded" : "unthreaded");
+    TRegScanner s;
+    TCategoryBlock registryError;
+    registryError.rules = [](TRegScanner&, const TProfileContext&) { throw ERegistryException(L"cannot write"); };
+    TCategoryBlock exhausted = ValuesRule({L"SOFTWARE\\Vendor\\App"});
+    exhausted.rules = [this, rules = exhausted.rules](TRegScanner& scanner, const TProfileContext& ctx) {
+      fixture.Store().FailAllocationsAfter(2);
+      rules(scanner, ctx);
+    };
+    s.SetCategoryBlock(_MRU, registryError);
+    s.SetCategoryBlock(_SoftWare, ValuesRule({L"SOFTWARE\\Vendor\\Second"}));
+    s.SetCategoryBlock(_Uninstall, exhausted);
+    s.SetCategoryBlock(_StartMenu, ValuesRule({L"SOFTWARE\\Vendor\\Second"}));
+    for (const TScanType c : {_MRU, _SoftWare, _Uninstall, _StartMenu}) s.AddScanType(c);
+    s.SetThreaded(threaded);
+    struct Waiting : RecordingTarget {
+      using RecordingTarget::RecordingTarget;
+      std::atomic<bool> finished{false};
+      std::intptr_t Send(std::uint32_t m, std::uintptr_t w, std::intptr_t l) override {
+        RecordingTarget::Send(m, w, l);
+        if (w == SCAN_FINISHED) finished = true;
+        return 0;
+      }
+    } target(&s);
+    s.SetParWin(&target);
+    s.Execute();
+    while (!target.finished) std::this_thread::yield();
+    fixture.Store().ClearAllocationFault();
+
+    std::vector<std::intptr_t> categories;
+    for (const auto& m : target.messages) {
+      if (m.code == SCAN_CATEGORY) categories.push_back(m.lParam);
+    }
+    EXPECT_EQ(categories, (std::vector<std::intptr_t>{_MRU, _SoftWare, _Uninstall}));
+    // Second's four (its ".eml" value is ignored), then App's two before
+    // the third key opened failed.
+    EXPECT_EQ(target.findings.size(), 6U);
+    EXPECT_EQ(target.messages.back().code, SCAN_FINISHED);
+    EXPECT_EQ(s.Status(), SAborted);
+    EXPECT_TRUE(s.RanOutOfMemory());
+    EXPECT_EQ(s.LostCategory(), _Uninstall);
+
+    // The next run starts clean.
+    s.SetCategoryBlock(_Uninstall, ValuesRule({L"SOFTWARE\\Vendor\\App"}));
+    s.SetThreaded(false);
+    s.Execute();
+    EXPECT_EQ(s.Status(), SStop);
+    EXPECT_FALSE(s.RanOutOfMemory());
+    EXPECT_EQ(s.LostCategory(), _None);
+    s.SetParWin(nullptr);
+  }
 }
 
 TEST_F(ScannerTest, ExportFunctionsCopyTheConfiguration) {

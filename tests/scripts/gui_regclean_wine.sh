@@ -125,7 +125,7 @@ import -window root "$shots/regclean-results.png"
 
 # The results list: one category row, checked, whose glyph expands it to
 # its findings; its box unchecks them all, a finding's box makes it mixed.
-rows_are() { test "$(driver listrows TFrmKLV)" = "$1"; }
+rows_are() { test "$(driver listcount TFrmKLV)" = "$1"; }
 state_is() { test "$(driver liststate TFrmKLV "$1")" = "$2"; }
 check "the results show one category row" rows_are 1
 check "the category row is checked" state_is 0 2

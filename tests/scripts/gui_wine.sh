@@ -2,8 +2,9 @@
 # kelvara-test: needs-display
 # Kelvara.exe under Wine on a fresh prefix with a virtual desktop, driven
 # from another process by tests/gui/WindowDriver.cpp: the first-run
-# question in the language's words, the main window's title, buttons,
-# minimum size and skin colour, a second start handing over to the first,
+# question in the language's words (its Yes opens the backup window), the
+# main window's title, buttons, minimum size and skin colour, a second
+# start handing over to the first,
 # F1 opening the help address, the automatic mode beside the open window,
 # and closing that writes Config.ini and exits 0. Screenshots of the main
 # window (default and blue skin, the blue one with the news button) and of
@@ -20,6 +21,15 @@
 # program, opens the download address; a news reply with an item shows the
 # news button, whose click opens the item and records its id in MsgIDs;
 # closing while both requests hang ends the program at once.
+#
+# The backups: the menu's Backup entry opens the backup window; its restore
+# point fails under Wine with status -1 and the window returns; its full
+# registry backup writes a ".rbk" (one entry "FullReg.rbk" that passes
+# Python's CRC check) to the backup folder; the menu's Restore entry lists
+# it beside a per-fix backup indexed in [RestoreData], read from the list
+# control of the other process; removing the per-fix backup takes its row,
+# file and key. Screenshots of the full backup window while it compresses
+# and of the backup list.
 #
 # Environment as set by scripts/test: KELVARA_ROOT, KELVARA_WINDOWS_BUILD,
 # DISPLAY.
@@ -74,6 +84,8 @@ until_true() {
 # button_is TEXT 0|1: the main window's button TEXT is hidden (0) or shown (1).
 button_is() { driver children TFrmKLV | grep -q "^$1|$2|"; }
 requested() { grep -qx "$1" "$replies/requests.log" 2>/dev/null; }
+# window_gone CLASS: no top-level window of the class is left.
+window_gone() { test "$(driver count "$1")" = 0; }
 
 # The update and news server: GET /NAME answers the file replies/NAME.json
 # as read at that moment (its text "hang" keeps the request open for a
@@ -183,7 +195,12 @@ check "the first-run question appears titled Confirm" driver wait =Confirm 10000
 driver children =Confirm >"$work/question.txt"
 check "the question asks about a first backup" grep -q "first time you are using the program" "$work/question.txt"
 check "the question offers Yes and No" sh -c "grep -q '^Yes|1' '$work/question.txt' && grep -q '^No|1' '$work/question.txt'"
-driver click =Confirm No >/dev/null
+# Yes opens the backup window (Wine has System Restore's client library);
+# closing it makes no backup.
+driver click =Confirm Yes >/dev/null
+check "the first-run Yes opens the backup window" driver wait TFrmBackup 10000
+driver close TFrmBackup >/dev/null
+check "the backup window closes without a backup" until_true 10 window_gone TFrmBackup
 sleep 1
 
 # A first run asks for the news, not for updates; without news the
@@ -316,6 +333,109 @@ closed=$(date +%s%N)
 echo "closing during hung requests: $(((closed - closing) / 1000000)) ms to the process end"
 check "closing during hung requests exits 0" test "$(cat "$work/exit.hang" 2>/dev/null)" = 0
 check "closing during hung requests ends within 5 s" test $(((closed - closing) / 1000000)) -lt 5000
+
+# The backups. A per-fix backup indexed in [RestoreData] lies in the
+# backup folder; the menu's Backup entry opens the backup window, whose
+# full registry backup writes a ".rbk" beside it; the menu's Restore entry
+# lists both, newest first, read from the list control itself.
+backup_dir=$user_dir/AppData/Roaming/Kelvara/Backup
+fix_name="KELVARA-GUI 2026-1-2 3-4-5-6"
+mkdir -p "$backup_dir"
+python3 - "$backup_dir/$fix_name.reg" <<'PYTHON'
+import sys
+text = 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\KelvaraGuiFix]\r\n"A"="1"\r\n\r\n'
+open(sys.argv[1], "wb").write(b"\xff\xfe" + text.encode("utf-16-le"))
+PYTHON
+printf '[RestoreData]\r\n%s=17\r\n' "$fix_name" >>"$config"
+echo "{\"stopped\":0,\"build\":${own_build:-1}}" >"$replies/update.json"
+echo '{"servertime":"2026-01-01","news":[]}' >"$replies/news.json"
+(cd "$program" && wine Kelvara.exe >/dev/null 2>&1; echo $? >"$work/exit.backup") &
+driver wait TFrmKLV 30000 >/dev/null
+sleep 1
+# menu_entry N: the Nth entry of the main menu (Help is the first; this
+# program has no portable copy, so Backup is the sixth, Restore the seventh).
+menu_entry() {
+  driver click TFrmKLV Menu >/dev/null
+  sleep 1
+  for _ in $(seq 1 "$1"); do driver menukey down >/dev/null; done
+  driver menukey return >/dev/null
+}
+menu_entry 6
+check "the menu's Backup opens the backup window" driver wait TFrmBackup 10000
+driver children TFrmBackup >"$work/backup.txt"
+check "the backup window offers a restore point and a full backup" sh -c \
+  "grep -q '^Create system restore point|1' '$work/backup.txt' && grep -q '^Create full registry backup|1' '$work/backup.txt'"
+# A restore point under Wine: its WMI answers without a result, so the
+# creation fails with the status "-1" and the backup window shows again.
+driver click TFrmBackup "Create system restore point" >/dev/null
+for _ in $(seq 1 100); do
+  driver children =Information >/dev/null && break
+  # Where System Restore reports itself off, the user agrees to switch it on.
+  driver click =Confirm Yes >/dev/null 2>&1
+  sleep 0.2
+done
+check "a restore point under Wine fails with status -1" sh -c \
+  "wine '$driver_exe' children =Information 2>/dev/null | grep -q 'Failure to create restore point.Error Message: -1'"
+driver click =Information OK >/dev/null
+check "the backup window shows again after the failure" driver wait TFrmBackup 10000
+driver click TFrmBackup "Create full registry backup" >/dev/null
+check "the full backup window appears" driver wait TFrm_br 10000
+check "the full backup window is titled Backup the registry" test "$(driver title TFrm_br)" = "Backup the registry"
+# The screenshot while it compresses: once the progress bar has moved.
+if driver waitchild TFrm_br "Compressing..." 60000 >/dev/null && driver waitprogress TFrm_br 20 30000 >/dev/null; then
+  import -window root "$shots/full-backup-compressing.png"
+  echo "full backup: screenshot taken while compressing"
+else
+  import -window root "$shots/full-backup-compressing.png"
+  echo "full backup: the compression was not caught; screenshot of the state after it"
+fi
+check "the full backup window closes at the end of the run" until_true 120 window_gone TFrm_br
+rbk=$(ls "$backup_dir"/*.rbk 2>/dev/null | head -1)
+check "the full backup wrote a .rbk to the backup folder" test -n "$rbk"
+check "the .rbk holds exactly FullReg.rbk and passes its CRC check" python3 -c "
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+assert z.namelist() == ['FullReg.rbk'], z.namelist()
+assert z.testzip() is None
+" "$rbk"
+check "no dialog is left over from the backup" window_gone TFrmBackup
+menu_entry 7
+# The rows are filled before the window shows.
+check "the menu's Restore opens the backup list" driver wait TFrmRestore 10000
+echo "backup folder:"
+ls "$backup_dir" | sed 's/^/  /'
+driver listrows TFrmRestore >"$work/rows.txt"
+sed 's/^/  row: /' "$work/rows.txt"
+files=$(find "$backup_dir" -maxdepth 2 \( -name '*.reg' -o -name '*.rbk' \) | wc -l)
+check "the list shows every backup of the folder ($files)" test "$(wc -l <"$work/rows.txt")" = "$files"
+check "the full backup comes first, as a manual backup of 0 problems" sh -c \
+  "sed -n 1p '$work/rows.txt' | grep -q '|Manual bakup|0$'"
+check "the per-fix backup shows its 17 problems from [RestoreData]" grep -q '|Automatic backup|17$' "$work/rows.txt"
+driver children TFrmRestore >"$work/restore.txt"
+check "the backup list has its tabs and buttons" sh -c "for b in 'Registry Backup' 'System Restore' Restore Remove Close; do \
+  grep -q \"^\$b|1\" '$work/restore.txt' || exit 1; done"
+check "Restore and Remove wait for a selection" sh -c "grep -q '^Restore|1|.*|0$' '$work/restore.txt' && grep -q '^Remove|1|.*|0$' '$work/restore.txt'"
+import -window root "$shots/backup-list.png"
+# Removing the per-fix backup: its row, its file and its [RestoreData] key go.
+fix_row=$(($(grep -n '|Automatic backup|17$' "$work/rows.txt" | cut -d: -f1) - 1))
+driver listselect TFrmRestore "$fix_row" >/dev/null
+check "a selected row enables Remove" until_true 5 sh -c "wine '$driver_exe' children TFrmRestore 2>/dev/null | tr -d '\r' | grep -q '^Remove|1|.*|1$'"
+driver click TFrmRestore Remove >/dev/null
+check "Remove asks first" driver wait =Confirm 10000
+driver click =Confirm Yes >/dev/null
+check "the removed backup's file is gone" until_true 10 test ! -e "$backup_dir/$fix_name.reg"
+check "the other rows stay" until_true 5 sh -c \
+  "test \"\$(wine '$driver_exe' listrows TFrmRestore 2>/dev/null | tr -d '\r' | wc -l)\" = $((files - 1))"
+check "the full backup's row is still there" sh -c "wine '$driver_exe' listrows TFrmRestore 2>/dev/null | grep -q '|Manual bakup|0'"
+driver click TFrmRestore "System Restore" >/dev/null
+sleep 1
+check "Wine's placeholder restore point is not listed" test "$(driver listrows TFrmRestore | wc -l)" = 0
+driver click TFrmRestore Close >/dev/null
+check "Close ends the backup list" until_true 10 window_gone TFrmRestore
+driver close TFrmKLV >/dev/null
+for _ in $(seq 1 100); do [[ -f $work/exit.backup ]] && break; sleep 0.2; done
+check "the backup start closes with 0" test "$(cat "$work/exit.backup" 2>/dev/null)" = 0
+check "the removed backup's [RestoreData] key is gone" sh -c "! grep -q '^$fix_name=' '$config'"
 
 echo "screenshots: $shots"
 echo "$passed passed, $failed failed"

@@ -65,6 +65,12 @@ TEST(MatchesWildcard, MatchesTheWholeTextCaseSensitively) {
       {L"a", L"a**", false},
       {L"ab", L"a**", true},
       {L"", L"?", false},
+      {L"ab", L"a***b", true},
+      {L"a", L"a***", false},
+      {L"ab", L"a***", true},
+      {L"", L"***", false},
+      {L"abc", L"***?", true},
+      {L"ab", L"???", false},
       {L"HKEY_CURRENT_USER\\Software\\App", L"HKEY_CURRENT_USER\\Software\\*", true},
       {L"HKEY_CURRENT_USER\\Software", L"HKEY_CURRENT_USER\\Software\\*", false},
   };
@@ -77,6 +83,23 @@ TEST(MatchesWildcard, ManyStarsOnALongTextStayFast) {
   const std::wstring mask = std::wstring(40, L'*').append(L"b");
   EXPECT_FALSE(MatchesWildcard(text, mask));
   EXPECT_TRUE(MatchesWildcard(text + L"b", L"*a*a*a*a*a*a*a*a*a*a*b"));
+}
+
+// Runs of "*" are matched as one, and a mask that needs more characters
+// than the text has is refused at once, so a mask of millions of
+// characters costs one pass over it.
+TEST(MatchesWildcard, HugeMasksCostOnePassOverThem) {
+  const std::wstring text = L"hkey_local_machine\\software\\" + std::wstring(300, L'a');
+  EXPECT_TRUE(MatchesWildcard(text, std::wstring(1'700'000, L'*')));
+  EXPECT_FALSE(MatchesWildcard(text, std::wstring(1'700'000, L'*') + L"b"));
+  EXPECT_FALSE(MatchesWildcard(text, std::wstring(5'000'000, L'?')));
+  EXPECT_TRUE(MatchesWildcard(text, L"hkey_" + std::wstring(1'700'000, L'*') + L"a"));
+
+  const struct {
+    const wchar_t* mask;
+    const wchar_t* collapsed;
+  } runs[] = {{L"", L""}, {L"*", L"*"}, {L"***", L"**"}, {L"a**b", L"a*b"}, {L"**a***", L"*a**"}, {L"?*?**", L"?*?**"}};
+  for (const auto& r : runs) EXPECT_EQ(CollapseWildcardStars(r.mask), r.collapsed) << r.mask;
 }
 
 TEST(LastPosFromEnd, GivesTheEndOfTheLastOccurrence) {

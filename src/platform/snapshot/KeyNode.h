@@ -42,6 +42,9 @@ class KeyNode {
   // valid only after SortChildren; TakeChildAt detaches by position.
   KeyNode& AppendChild(std::u16string_view name);
   void SortChildren();
+  // Puts the sub-keys in the order of `order`, which lists each of them
+  // once; sorts them instead when it does not.
+  void ReorderChildren(const std::vector<KeyNode*>& order);
   std::unique_ptr<KeyNode> TakeChildAt(std::size_t index);
 
   [[nodiscard]] std::size_t ValueCount() const noexcept { return values_.size(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace kelvara::platform {
@@ -69,6 +70,14 @@ KeyRef RegistryStore::Find(const KeyPath& path) const {
   KeyNode* machine = Walk(Walk(machine_.get(), MachineClassesPrefix()), path.parts);
   if (user != nullptr) return KeyRef{user, machine};
   return KeyRef{machine, nullptr};
+}
+
+void RegistryStore::ConsumeAllocation() {
+  if (!allocationFaultArmed_.load()) return;
+  std::uint32_t left = allocationsLeft_.load();
+  do {
+    if (left == 0) throw std::bad_alloc();
+  } while (!allocationsLeft_.compare_exchange_weak(left, left - 1));
 }
 
 long RegistryStore::ConsumeWrite() {
@@ -249,6 +258,13 @@ void RegistryStore::FailWritesAfter(std::uint32_t successfulWrites, long code) {
   writesLeft_ = successfulWrites;
   faultCode_ = code;
 }
+
+void RegistryStore::FailAllocationsAfter(std::uint32_t successfulOpens) {
+  allocationsLeft_ = successfulOpens;
+  allocationFaultArmed_ = true;
+}
+
+void RegistryStore::ClearAllocationFault() { allocationFaultArmed_ = false; }
 
 void RegistryStore::ClearWriteFault() {
   auto lock = LockExclusive();

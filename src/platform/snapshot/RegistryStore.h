@@ -11,6 +11,7 @@
 // lock (shared or exclusive as noted).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -71,6 +72,12 @@ class RegistryStore {
   // (for example 29 write fault or 112 disk full) until cleared.
   void FailWritesAfter(std::uint32_t successfulWrites, long code);
   void ClearWriteFault();
+  // Out of memory on purpose: after `successfulOpens` more keys opened or
+  // created, every further one throws std::bad_alloc, as a failed
+  // allocation of its handle would, until cleared. Tests the callers'
+  // handling of exhaustion without exhausting memory.
+  void FailAllocationsAfter(std::uint32_t successfulOpens);
+  void ClearAllocationFault();
 
   // Registers the hive LoadKey mounts for `fileName` (compared without
   // regard to case); a null tree registers an empty hive. Code 32 when a
@@ -107,6 +114,9 @@ class RegistryStore {
   long Load(KeyBase base, const std::u16string& name, const std::wstring& fileName);
   long Unload(KeyBase base, const std::u16string& name);
 
+  // Counts the allocation of one handle; throws std::bad_alloc when
+  // allocations are failing. Any lock (or none).
+  void ConsumeAllocation();
   // Counts one write; the fault code when writes are failing, else 0.
   // Exclusive lock; call it once every other check has passed.
   long ConsumeWrite();
@@ -143,6 +153,9 @@ class RegistryStore {
   bool faultArmed_ = false;
   std::uint32_t writesLeft_ = 0;
   long faultCode_ = 0;
+  // Handles are allocated under the shared lock, by several readers at once.
+  std::atomic<bool> allocationFaultArmed_{false};
+  std::atomic<std::uint32_t> allocationsLeft_{0};
 };
 
 }  // namespace kelvara::platform

@@ -90,17 +90,20 @@ long SnapshotRegistry::PathBelow(const Target& parent, const std::wstring& subKe
 }
 
 HKey SnapshotRegistry::AddHandle(KeyPath path, KeyRef ref, std::uint32_t rights) {
-  ref.node->Pin();
-  if (ref.merged != nullptr) ref.merged->Pin();
+  // The keys are pinned only once the handle is in the table, so a failed
+  // allocation leaves no key pinned for good.
+  store_->ConsumeAllocation();
   auto opened = std::make_shared<OpenedKey>();
   opened->path = std::move(path);
   opened->ref = ref;
   opened->rights = rights;
   std::lock_guard lock(handlesMutex_);
   HKey handle = nextHandle_;
+  handles_.emplace(handle, std::move(opened));
   nextHandle_ += 4;
   if (UniqueKey::IsPredefined(nextHandle_)) nextHandle_ = 0x80000010u;
-  handles_.emplace(handle, std::move(opened));
+  ref.node->Pin();
+  if (ref.merged != nullptr) ref.merged->Pin();
   return handle;
 }
 

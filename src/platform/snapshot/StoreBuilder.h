@@ -22,8 +22,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -59,19 +59,26 @@ class StoreBuilder {
   void Finish(std::unique_ptr<KeyNode>& machine, std::unique_ptr<KeyNode>& users);
 
  private:
-  // Upper-cased names of one parent's sub-keys.
-  using NameIndex = std::map<std::u16string, KeyNode*, std::less<>>;
+  // One parent's sub-keys in the enumeration order of their names; found
+  // by a name without copying it.
+  struct ByName {
+    using is_transparent = void;
+    bool operator()(const KeyNode* a, const KeyNode* b) const noexcept {
+      return CompareNames(a->Name(), b->Name()) < 0;
+    }
+    bool operator()(const KeyNode* a, std::u16string_view b) const noexcept { return CompareNames(a->Name(), b) < 0; }
+    bool operator()(std::u16string_view a, const KeyNode* b) const noexcept { return CompareNames(a, b->Name()) < 0; }
+  };
+  using NameIndex = std::set<KeyNode*, ByName>;
   struct IndexedParent {
     KeyNode* node;
     NameIndex names;
   };
-  [[nodiscard]] static std::u16string IndexKey(std::u16string_view name);
   void CountAllocation();
 
   std::unique_ptr<KeyNode> machine_;
   std::unique_ptr<KeyNode> users_;
   std::unordered_map<const KeyNode*, IndexedParent> indexes_;
-  mutable std::u16string upperScratch_;  // a name looked up in an index
   std::uint64_t fileTime_;
   bool failArmed_ = false;
   std::size_t allocationsLeft_ = 0;

@@ -76,16 +76,7 @@ void TWin32AboutDialog::LayoutControls() {
   const int okWidth = layout.ButtonWidth(WindowText(fControls[L"btnok"]));
   y += layout.Y(4);
   place(fControls[L"btnok"], clientWidth - margin - okWidth, y, okWidth, layout.ButtonHeight());
-  RECT frame{0, 0, clientWidth, y + layout.ButtonHeight() + margin};
-  ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(Handle(), GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(::GetWindowLongPtrW(Handle(), GWL_EXSTYLE)));
-  RECT owner{};
-  const HWND parent = ::GetWindow(Handle(), GW_OWNER);
-  if (parent == nullptr || !::GetWindowRect(parent, &owner)) ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &owner, 0);
-  const int w = frame.right - frame.left;
-  const int h = frame.bottom - frame.top;
-  ::SetWindowPos(Handle(), nullptr, owner.left + (owner.right - owner.left - w) / 2,
-                 owner.top + (owner.bottom - owner.top - h) / 2, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceOverOwner(clientWidth, y + layout.ButtonHeight() + margin);
 }
 
 void TWin32AboutDialog::SetTitle(const std::wstring& title) { ::SetWindowTextW(Handle(), title.c_str()); }

@@ -52,7 +52,7 @@ BOOL CALLBACK CollectWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
 }  // namespace
 
 TWin32MainWindow::TWin32MainWindow(TFontCache& fonts, TEngineControl& engines, const TMainFolders& folders)
-    : fFonts(fonts), fEngines(engines), fState(std::make_unique<TFrmKLV>(*this, folders, engines)) {}
+    : fFonts(fonts), fEngines(engines), fFolders(folders), fState(std::make_unique<TFrmKLV>(*this, folders, engines)) {}
 
 TWin32MainWindow::~TWin32MainWindow() = default;
 
@@ -72,6 +72,9 @@ void TWin32MainWindow::Open(const std::vector<std::wstring>& arguments) {
   CreateControls();
   fOnline = std::make_unique<TMainWindowOnline>(Handle(), *fState, *this);
   fOnline->RegisterCommands();
+  fBackups = std::make_unique<TMainWindowBackups>(Handle(), *fState, fFonts,
+                                                  TBackupFolders{fFolders.programFolder, fFolders.appDataFolder});
+  fBackups->RegisterCommands();
   fState->RegisterPage(kRegistryCleanerPage, [this](TConfig& config) {
     return std::make_unique<TWin32RegCleanPage>(fCenter, fFonts, config,
                                                 TRegCleanHost{[this](bool busy) { fState->SetBusy(busy); }});

@@ -3,7 +3,8 @@
 // title, caption buttons), the page-button band and border, and the centre
 // panel that holds the pages. Every button is a real child window. The
 // caption strip also holds the messages and news buttons of the online
-// services (TMainWindowOnline).
+// services (TMainWindowOnline); the menu opens the backup windows
+// (TMainWindowBackups).
 #pragma once
 
 #include <windows.h>
@@ -16,6 +17,7 @@
 
 #include "shell/uMain.h"
 #include "ui/win32/FontCache.h"
+#include "ui/win32/MainWindowBackup.h"
 #include "ui/win32/MainWindowOnline.h"
 #include "ui/win32/UiHandles.h"
 #include "ui/win32/Window.h"
@@ -72,10 +74,12 @@ class TWin32MainWindow final : public TWindow, public TMainView {
 
   TFontCache& fFonts;
   TEngineControl& fEngines;
+  TMainFolders fFolders;
   std::unique_ptr<TFrmKLV> fState;
   // The update check and the news; declared after the state it refers to,
   // so it goes first.
   std::unique_ptr<TMainWindowOnline> fOnline;
+  std::unique_ptr<TMainWindowBackups> fBackups;
   TLanguageFont fFont;
   HFONT fNormalFont = nullptr;
   HFONT fTitleFont = nullptr;

@@ -34,6 +34,25 @@ void TModalDialog::EndModal(int result) {
   fEnded = true;
 }
 
+void TModalDialog::PlaceOverOwner(int clientWidth, int clientHeight) {
+  RECT frame{0, 0, clientWidth, clientHeight};
+  ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(Handle(), GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(::GetWindowLongPtrW(Handle(), GWL_EXSTYLE)));
+  RECT owner{};
+  const HWND parent = ::GetWindow(Handle(), GW_OWNER);
+  if (parent == nullptr || !::IsWindowVisible(parent) || !::GetWindowRect(parent, &owner)) {
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &owner, 0);
+  }
+  const int w = frame.right - frame.left;
+  const int h = frame.bottom - frame.top;
+  ::SetWindowPos(Handle(), nullptr, owner.left + (owner.right - owner.left - w) / 2,
+                 owner.top + (owner.bottom - owner.top - h) / 2, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HWND TModalDialog::ShownOwner() const {
+  return ::IsWindowVisible(Handle()) ? Handle() : ::GetWindow(Handle(), GW_OWNER);
+}
+
 LRESULT TModalDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CLOSE) {
     EndModal(IDCANCEL);

@@ -20,6 +20,12 @@ class TModalDialog : public TWindow {
   // Creates the dialog's window, owned by `owner`, hidden.
   virtual void CreateDialogWindow(HWND owner) = 0;
   void EndModal(int result);
+  // Sizes the window to hold a client area of that size and centres it
+  // over its owner (over the work area when it has none).
+  void PlaceOverOwner(int clientWidth, int clientHeight);
+  // The window to own the dialog's messages and nested windows: the
+  // dialog while it is shown, else its owner.
+  [[nodiscard]] HWND ShownOwner() const;
   // Closing the dialog ends it with IDCANCEL; others go to the system.
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -27,6 +27,22 @@ class TWindowMessageTarget final : public TMessageTarget {
   TStepCoalescer fCoalescer;
 };
 
+// Posts each notification to a window instead: the worker never waits for
+// the window thread (one that sits in a modal loop, or that may close
+// meanwhile). For notifications whose parameters carry values, not
+// pointers to the worker's state.
+class TPostMessageTarget final : public TMessageTarget {
+ public:
+  explicit TPostMessageTarget(HWND window) : fWindow(window) {}
+  std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
+    ::PostMessageW(fWindow, message, wParam, lParam);
+    return 0;
+  }
+
+ private:
+  HWND fWindow;
+};
+
 // Message by which a thread runs a function on a window's thread and waits
 // for it (the window procedure calls RunSentCall on it).
 inline constexpr UINT kRunOnWindowThread = WM_APP + 2;
