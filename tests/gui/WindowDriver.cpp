@@ -21,12 +21,20 @@
 //   escape                      closes an open popup menu
 //   menukey up|down|right|return   a key to the open popup menu
 //   close CLASS                 posts WM_CLOSE
+//   ping CLASS MS               WM_NULL every 50 ms for that long; the
+//                               slowest answer in ms
+//   listcount CLASS             rows of the window's first list view
+//   liststate CLASS ROW         the row's state image index (0 none)
+//   listclick CLASS ROW state|icon|label [double|right]
+//                               a click (a double click, a right click) on
+//                               that part of the row
 //   foreground                  the class of the foreground window
 // A window named "=TITLE" is the top-level window with that title.
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -144,6 +152,27 @@ bool IsClass(HWND window, const wchar_t* className) {
   wchar_t name[64] = {};
   ::GetClassNameW(window, name, 64);
   return std::wstring(name) == className;
+}
+
+// The window's first list view.
+HWND FirstList(HWND window) {
+  for (const HWND child : Children(window)) {
+    if (IsClass(child, WC_LISTVIEWW)) return child;
+  }
+  return nullptr;
+}
+
+// LVM_GETITEMRECT of a list in another process.
+bool RemoteItemRect(HWND list, int row, int part, RECT& rect) {
+  const RemoteBuffer remote(list, sizeof(RECT));
+  if (remote.Address() == nullptr) return false;
+  rect = RECT{part, 0, 0, 0};
+  remote.Write(0, &rect, sizeof(rect));
+  if (!::SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote.Address()))) {
+    return false;
+  }
+  remote.Read(0, &rect, sizeof(rect));
+  return true;
 }
 
 int Fail(const char* what) {
@@ -308,6 +337,62 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"key" && argc > 3 && std::wstring(argv[3]) == L"F1") {
     ::PostMessageW(window, WM_KEYDOWN, VK_F1, 1);
     ::PostMessageW(window, WM_KEYUP, VK_F1, 0xC0000001);
+    return 0;
+  }
+  if (command == L"ping" && argc > 3) {
+    const DWORD limit = static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 10));
+    const DWORD start = ::GetTickCount();
+    DWORD slowest = 0;
+    while (::GetTickCount() - start < limit) {
+      const DWORD sent = ::GetTickCount();
+      DWORD_PTR result = 0;
+      if (!::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result)) return Fail("no answer");
+      slowest = std::max(slowest, ::GetTickCount() - sent);
+      ::Sleep(50);
+    }
+    std::printf("%lu\n", slowest);
+    return 0;
+  }
+  if (command == L"listcount" || command == L"liststate" || command == L"listclick") {
+    const HWND list = FirstList(window);
+    if (list == nullptr) return Fail("no list");
+    if (command == L"listcount") {
+      std::printf("%ld\n", static_cast<long>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)));
+      return 0;
+    }
+    if (argc < 4) return Fail("no row");
+    const int row = _wtoi(argv[3]);
+    if (command == L"liststate") {
+      const auto state = ::SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK);
+      std::printf("%ld\n", static_cast<long>((state & LVIS_STATEIMAGEMASK) >> 12));
+      return 0;
+    }
+    if (argc < 5) return Fail("no part");
+    const std::wstring part = argv[4];
+    RECT icon{};
+    if (!RemoteItemRect(list, row, part == L"label" ? LVIR_LABEL : LVIR_ICON, icon)) return Fail("no such row");
+    // The state image is just left of the item image, as wide as it is high.
+    const int width = icon.bottom - icon.top;
+    const int x = part == L"state"  ? icon.left - width / 2
+                  : part == L"icon" ? (icon.left + icon.right) / 2
+                                    : icon.left + 4;
+    const int y = (icon.top + icon.bottom) / 2;
+    POINT screen{x, y};
+    ::ClientToScreen(list, &screen);
+    ::SetCursorPos(screen.x, screen.y);
+    const LPARAM at = MAKELPARAM(x, y);
+    const std::wstring how = argc > 5 ? argv[5] : L"";
+    if (how == L"right") {
+      ::PostMessageW(list, WM_RBUTTONDOWN, MK_RBUTTON, at);
+      ::PostMessageW(list, WM_RBUTTONUP, 0, at);
+      return 0;
+    }
+    ::PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageW(list, WM_LBUTTONUP, 0, at);
+    if (how == L"double") {
+      ::PostMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+      ::PostMessageW(list, WM_LBUTTONUP, 0, at);
+    }
     return 0;
   }
   if (command == L"close") {

@@ -12,6 +12,7 @@
 #include "ui/win32/Controls.h"
 #include "ui/win32/Layout.h"
 #include "ui/win32/MessageDialog.h"
+#include "ui/win32/RegCleanPage.h"
 #include "ui/win32/SelectColorDialog.h"
 
 namespace kelvara::ui::win32 {
@@ -74,6 +75,10 @@ void TWin32MainWindow::Open(const std::vector<std::wstring>& arguments) {
   fBackups = std::make_unique<TMainWindowBackups>(Handle(), *fState, fFonts,
                                                   TBackupFolders{fFolders.programFolder, fFolders.appDataFolder});
   fBackups->RegisterCommands();
+  fState->RegisterPage(kRegistryCleanerPage, [this](TConfig& config) {
+    return std::make_unique<TWin32RegCleanPage>(fCenter, fFonts, config,
+                                                TRegCleanHost{[this](bool busy) { fState->SetBusy(busy); }});
+  });
   ACCEL keys[] = {{FVIRTKEY, VK_F1, kHelpCommand}};
   fAccelerators.reset(::CreateAcceleratorTableW(keys, 1));
   fState->FormCreate(arguments);

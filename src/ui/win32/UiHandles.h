@@ -58,6 +58,14 @@ struct AcceleratorTraits {
   static void Close(HACCEL h) noexcept { ::DestroyAcceleratorTable(h); }
 };
 
+// A memory device context, from CreateCompatibleDC.
+struct MemoryDcTraits {
+  using Handle = HDC;
+  static HDC Empty() noexcept { return nullptr; }
+  static bool IsValid(HDC h) noexcept { return h != nullptr; }
+  static void Close(HDC h) noexcept { ::DeleteDC(h); }
+};
+
 // A device context of a window, from GetDC.
 class WindowDc {
  public:
@@ -96,5 +104,6 @@ using IconHandle = Win32Handle<IconTraits>;
 using ImageListHandle = Win32Handle<ImageListTraits>;
 using MenuHandle = Win32Handle<MenuTraits>;
 using AcceleratorHandle = Win32Handle<AcceleratorTraits>;
+using MemoryDcHandle = Win32Handle<MemoryDcTraits>;
 
 }  // namespace kelvara::ui::win32
