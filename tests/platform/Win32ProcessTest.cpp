@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -21,6 +22,22 @@ TEST(Win32Process, RunAndWaitReturnsTheExitCode) {
   EXPECT_EQ(process.RunAndWait(L"\"" + cmd + L"\" /c exit 7", kSwHide), 7);
   EXPECT_EQ(process.RunAndWait(L"\"" + cmd + L"\" /c exit 0", kSwHide), 0);
   EXPECT_EQ(process.RunAndWait(L"C:\\no\\such\\program.exe", kSwHide), -1);
+}
+
+// A cancelled full backup ends the registry editor it waits for: the
+// program is ended at the stop request, not waited for.
+TEST(Win32Process, AStopRequestEndsTheProgramItWaitsFor) {
+  win32::Win32Process process;
+  win32::Win32System system;
+  const std::wstring cmd = system.WindowsFolder() + L"\\system32\\cmd.exe";
+  const auto started = std::chrono::steady_clock::now();
+  const auto stopAfter = started + std::chrono::milliseconds(300);
+  const std::wstring ping = system.WindowsFolder() + L"\\system32\\ping.exe";
+  const int code = process.RunAndWaitStoppable(L"\"" + ping + L"\" -n 30 127.0.0.1",
+                                               [&] { return std::chrono::steady_clock::now() >= stopAfter; });
+  EXPECT_EQ(code, kRunStopped);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_EQ(process.RunAndWaitStoppable(L"\"" + cmd + L"\" /c exit 3", [] { return false; }), 3);
 }
 
 TEST(Win32Process, ShellExecuteOfAMissingFileFails) {
