@@ -28,7 +28,7 @@ constexpr std::uint16_t kFlagDataDescriptor = 1u << 3;
 constexpr std::uint16_t kFlagStrongEncryption = 1u << 6;
 constexpr std::uint16_t kFlagUtf8 = 1u << 11;
 constexpr std::uint16_t kMethodDeflate = 8;
-// Host 10 (Windows NTFS), specification 6.3.
+// Host 10 (Windows NTFS), zip format version 6.3.
 constexpr std::uint16_t kVersionMadeBy = (10u << 8) | 63u;
 constexpr std::uint16_t kVersionDeflate = 20;
 constexpr std::uint16_t kVersionZip64 = 45;
