@@ -1,5 +1,10 @@
 #include "ConfigTestPlatform.h"
 
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <system_error>
+
 #include "config/ConfigObject.h"
 #include "config/LangLookup.h"
 
@@ -141,6 +146,28 @@ platform::Platform BackendPlatform() {
 #else
   return platform::MakeSnapshotPlatform({});
 #endif
+}
+
+DiskTestFolder::DiskTestFolder(const std::wstring& prefix) {
+#ifdef _WIN32
+  platform::Install(platform::MakeWin32Platform());
+#else
+  snapshot_ = platform::MakeSnapshotFacilities({});
+  platform::Install(snapshot_.Platform());
+#endif
+  auto& files = platform::HostFiles();
+  folder_ = files.TempFolder() + files.Separator() + prefix + std::to_wstring(std::random_device()());
+  platform::HostFileError error;
+  if (!files.CreateFolders(folder_, error)) throw std::runtime_error(ToUtf8(error.message));
+}
+
+DiskTestFolder::~DiskTestFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(folder_), ignored);
+}
+
+std::wstring DiskTestFolder::File(const std::wstring& name) const {
+  return folder_ + platform::HostFiles().Separator() + name;
 }
 
 ConfigTestPlatform::ConfigTestPlatform(std::shared_ptr<platform::RegistryApi> registry) {

@@ -13,6 +13,11 @@
 #include "platform/Platform.h"
 #include "platform/Text.h"
 
+#ifndef _WIN32
+#include "platform/snapshot/FaultyHostFiles.h"
+#include "platform/snapshot/SnapshotPlatform.h"
+#endif
+
 namespace kelvara::test {
 
 // Files and folders by path (case-insensitive, "\" separators). A write
@@ -100,6 +105,30 @@ class LocaleSystem final : public platform::SystemApi {
 // The backend platform of the build, as installed by tests that need real
 // files (Linux: the snapshot backend; Windows: the win32 backend).
 platform::Platform BackendPlatform();
+
+// Installs the build's own backend on construction and makes a fresh
+// folder in the host's temporary folder, removed with its content at the
+// end: for tests of what the configuration does on the disk. On Linux the
+// backend is the snapshot's, whose host files take failure knobs.
+class DiskTestFolder {
+ public:
+  explicit DiskTestFolder(const std::wstring& prefix);
+  ~DiskTestFolder();
+  DiskTestFolder(const DiskTestFolder&) = delete;
+  DiskTestFolder& operator=(const DiskTestFolder&) = delete;
+  [[nodiscard]] const std::wstring& Folder() const { return folder_; }
+  // `name` in the folder.
+  [[nodiscard]] std::wstring File(const std::wstring& name) const;
+#ifndef _WIN32
+  [[nodiscard]] platform::FaultyHostFiles& Faults() const { return *snapshot_.hostFiles; }
+#endif
+
+ private:
+#ifndef _WIN32
+  platform::SnapshotFacilities snapshot_;
+#endif
+  std::wstring folder_;
+};
 
 // Installs the backend with MemoryHostFiles and LocaleSystem (and
 // `registry` when given) on construction, and forgets the config object and

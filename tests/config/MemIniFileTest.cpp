@@ -2,14 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <random>
 
 #include "ConfigTestPlatform.h"
-
-#ifndef _WIN32
-#include "platform/snapshot/SnapshotPlatform.h"
-#endif
 
 namespace kelvara {
 namespace {
@@ -243,18 +238,9 @@ TEST(MemIniFile, AFileThatIsNoTextIsReadAsUnreadableAndKept) {
 // The same on the disk, through the build's own backend: a save replaces
 // the file whole, and on Linux a save that the disk refuses leaves it.
 TEST(MemIniFile, SavesAndReloadsOnTheDisk) {
-#ifdef _WIN32
-  platform::Install(test::BackendPlatform());
-#else
-  auto snapshot = platform::MakeSnapshotFacilities({});
-  platform::Install(snapshot.Platform());
-#endif
-  auto& files = platform::HostFiles();
-  const std::wstring folder =
-      files.TempFolder() + files.Separator() + L"kelvara-config-" + std::to_wstring(std::random_device()());
+  const test::DiskTestFolder folder(L"kelvara-config-");
+  const std::wstring path = folder.File(L"Config.ini");
   platform::HostFileError error;
-  ASSERT_TRUE(files.CreateFolders(folder, error));
-  const std::wstring path = folder + files.Separator() + L"Config.ini";
 
   TMemIniFile ini(path);
   ini.WriteString(L"General", L"Style", L"Old");
@@ -263,14 +249,13 @@ TEST(MemIniFile, SavesAndReloadsOnTheDisk) {
   ASSERT_TRUE(ini.UpdateFile(error));
   EXPECT_EQ(TMemIniFile::Load(path).ReadString(L"General", L"Style", L""), L"New");
 #ifndef _WIN32
-  snapshot.hostFiles->FailWritesUnder(folder, L"No space left on device");
+  folder.Faults().FailWritesUnder(folder.Folder(), L"No space left on device");
   ini.WriteString(L"General", L"Style", L"Lost");
   EXPECT_FALSE(ini.UpdateFile(error));
   EXPECT_NE(error.message.find(L"Config.ini"), std::wstring::npos);
-  snapshot.hostFiles->ClearFaults();
+  folder.Faults().ClearFaults();
   EXPECT_EQ(TMemIniFile::Load(path).ReadString(L"General", L"Style", L""), L"New");
 #endif
-  std::filesystem::remove_all(std::filesystem::path(folder));
 }
 
 }  // namespace

@@ -2,20 +2,14 @@
 // the file as another process left it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <optional>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ConfigTestPlatform.h"
 #include "config/MemIniFile.h"
-
-#ifndef _WIN32
-#include "platform/snapshot/SnapshotPlatform.h"
-#endif
 
 namespace kelvara {
 namespace {
@@ -159,18 +153,9 @@ TEST(MergingSave, AFailedSaveKeepsTheFileAndTheChanges) {
 // processes do, so several writers on the disk, each adding its own backup
 // entries through its own object, lose none.
 TEST(MergingSave, ConcurrentSavesOnTheDiskKeepEveryEntry) {
-#ifdef _WIN32
-  platform::Install(test::BackendPlatform());
-#else
-  auto snapshot = platform::MakeSnapshotFacilities({});
-  platform::Install(snapshot.Platform());
-#endif
-  auto& files = platform::HostFiles();
-  const std::wstring folder =
-      files.TempFolder() + files.Separator() + L"kelvara-merge-" + std::to_wstring(std::random_device()());
+  const test::DiskTestFolder folder(L"kelvara-merge-");
+  const std::wstring path = folder.File(L"Config.ini");
   platform::HostFileError error;
-  ASSERT_TRUE(files.CreateFolders(folder, error));
-  const std::wstring path = folder + files.Separator() + L"Config.ini";
   TMemIniFile first(path);
   first.WriteString(L"General", L"Style", L"Magic");
   ASSERT_TRUE(first.SaveChanges(error));
@@ -201,7 +186,6 @@ TEST(MergingSave, ConcurrentSavesOnTheDiskKeepEveryEntry) {
   EXPECT_EQ(result.ReadSection(L"RestoreData").size(), static_cast<std::size_t>(kWriters * kSaves));
   EXPECT_EQ(result.ReadString(L"General", L"Style", L""), L"Magic");
   EXPECT_TRUE(result.ValueExists(L"Clean", L"LastTime"));
-  std::filesystem::remove_all(std::filesystem::path(folder));
 }
 
 }  // namespace

@@ -48,6 +48,17 @@ TCategoryBlock ValuesRule(std::vector<std::wstring> keys, bool coversOtherUsers 
   return block;
 }
 
+// Records a scan and tells when it has finished, for scans on a worker.
+struct FinishRecordingTarget : RecordingTarget {
+  using RecordingTarget::RecordingTarget;
+  std::atomic<bool> finished{false};
+  std::intptr_t Send(std::uint32_t m, std::uintptr_t w, std::intptr_t l) override {
+    RecordingTarget::Send(m, w, l);
+    if (w == SCAN_FINISHED) finished = true;
+    return 0;
+  }
+};
+
 class ScannerTest : public ::testing::Test {
  protected:
   void SetUp() override { fixture.LoadReg(kMachine); }
@@ -227,15 +238,7 @@ TEST_F(ScannerTest, ThreadedScanSendsTheSameSequenceAndStableCurrentData) {
     s.AddScanType(_SoftWare);
     s.AddScanType(_SoftWare);
     s.SetThreaded(threaded);
-    struct Waiting : RecordingTarget {
-      using RecordingTarget::RecordingTarget;
-      std::atomic<bool> finished{false};
-      std::intptr_t Send(std::uint32_t m, std::uintptr_t w, std::intptr_t l) override {
-        RecordingTarget::Send(m, w, l);
-        if (w == SCAN_FINISHED) finished = true;
-        return 0;
-      }
-    } target(&s);
+    FinishRecordingTarget target(&s);
     s.SetParWin(&target);
     s.Execute();
     while (!target.finished) std::this_thread::yield();
@@ -270,15 +273,7 @@ TEST_F(ScannerTest, OutOfMemoryEndsTheRunButARegistryErrorLosesOnlyItsCategory) 
     s.SetCategoryBlock(_StartMenu, ValuesRule({L"SOFTWARE\\Vendor\\Second"}));
     for (const TScanType c : {_MRU, _SoftWare, _Uninstall, _StartMenu}) s.AddScanType(c);
     s.SetThreaded(threaded);
-    struct Waiting : RecordingTarget {
-      using RecordingTarget::RecordingTarget;
-      std::atomic<bool> finished{false};
-      std::intptr_t Send(std::uint32_t m, std::uintptr_t w, std::intptr_t l) override {
-        RecordingTarget::Send(m, w, l);
-        if (w == SCAN_FINISHED) finished = true;
-        return 0;
-      }
-    } target(&s);
+    FinishRecordingTarget target(&s);
     s.SetParWin(&target);
     s.Execute();
     while (!target.finished) std::this_thread::yield();

@@ -34,29 +34,8 @@ trap cleanup EXIT
 
 passed=0
 failed=0
-check() {
-  local name=$1
-  shift
-  if "$@" >"$work/check.log" 2>&1; then
-    passed=$((passed + 1))
-    echo "ok: $name"
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $name"
-    sed 's/^/  /' "$work/check.log"
-  fi
-}
-driver() { wine "$driver_exe" "$@" 2>/dev/null | tr -d '\r'; }
-# until_true SECONDS COMMAND...: retries the command every 0.2 s for that long.
-until_true() {
-  local tries=$(($1 * 5))
-  shift
-  for _ in $(seq 1 "$tries"); do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
+# shellcheck source=tests/scripts/lib/wine_gui.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/wine_gui.sh"
 # page_shows TEXT: a shown child of the main window has exactly that text.
 page_shows() { driver children TFrmKLV | grep -qF -- "$1|1|"; }
 page_text_has() { driver children TFrmKLV | grep -qF -- "$1"; }
@@ -64,17 +43,8 @@ value_exists() { wine reg query "$1" /v "$2" >/dev/null 2>&1; }
 values_gone() { ! value_exists "$run_key" KelvaraTestDangling1 && ! value_exists "$run_key" KelvaraTestDangling3; }
 
 # The prefix: a virtual desktop (else no frames) and Wine's own fonts.
-mkdir -p "$WINEPREFIX" "$shots"
-wineboot -i >"$work/wineboot.log" 2>&1 && wineserver -w
-wineserver -p
-wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
-# The desktop is chosen when Wine's explorer starts: start it anew.
-wineserver -k
-wineserver -w
-wineserver -p
-cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
-user_dir=$WINEPREFIX/drive_c/users/${USER:-$(id -un)}
+mkdir -p "$shots"
+make_gui_prefix 1024x768
 data=$user_dir/AppData/Roaming/Kelvara
 
 # Three startup entries whose programs do not exist, and one whose does.

@@ -57,30 +57,8 @@ trap cleanup EXIT
 
 passed=0
 failed=0
-check() {
-  local name=$1
-  shift
-  if "$@" >"$work/check.log" 2>&1; then
-    passed=$((passed + 1))
-    echo "ok: $name"
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $name"
-    sed 's/^/  /' "$work/check.log"
-  fi
-}
-driver() { wine "$driver_exe" "$@" 2>/dev/null | tr -d '\r'; }
-# until SECONDS COMMAND...: retries the command every 0.2 s for that long.
-until_true() {
-  local seconds=$1
-  shift
-  local tries=$((seconds * 5))
-  for _ in $(seq 1 "$tries"); do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
+# shellcheck source=tests/scripts/lib/wine_gui.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/wine_gui.sh"
 # button_is TEXT 0|1: the main window's button TEXT is hidden (0) or shown (1).
 button_is() { driver children TFrmKLV | grep -q "^$1|$2|"; }
 requested() { grep -qx "$1" "$replies/requests.log" 2>/dev/null; }
@@ -148,17 +126,8 @@ echo '{"servertime":"2026-01-01","news":[]}' >"$replies/news.json"
 # The prefix: a virtual desktop (else no frames), Wine's own fonts where
 # every program finds them, real Desktop and Documents folders, and the
 # shell's "open" of web addresses routed to a logging script.
-mkdir -p "$WINEPREFIX" "$shots"
-wineboot -i >"$work/wineboot.log" 2>&1 && wineserver -w
-wineserver -p
-wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1000 /f >/dev/null 2>&1
-# The desktop is chosen when Wine's explorer starts: start it anew.
-wineserver -k
-wineserver -w
-wineserver -p
-cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
-user_dir=$WINEPREFIX/drive_c/users/${USER:-$(id -un)}
+mkdir -p "$shots"
+make_gui_prefix 1280x1000
 for folder in Desktop Documents; do
   rm -f "$user_dir/$folder"
   mkdir -p "$user_dir/$folder"
