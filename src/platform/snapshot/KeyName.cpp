@@ -37,10 +37,17 @@ void UpperName(std::u16string_view name, std::u16string& upper) {
   for (std::size_t i = 0; i < name.size(); ++i) upper[i] = static_cast<char16_t>(Upper(name[i]));
 }
 
+std::uint32_t HashName(std::u16string_view name) noexcept {
+  // FNV-1a over the upper-cased code units.
+  std::uint32_t hash = 2166136261u;
+  for (const char16_t c : name) hash = (hash ^ Upper(c)) * 16777619u;
+  return hash;
+}
+
 KeyName::KeyName(std::u16string_view text) {
   if (text.empty()) return;
   const auto length = static_cast<std::uint32_t>(text.size());
-  units_ = std::make_unique<char16_t[]>(kLengthUnits + text.size());
+  units_ = std::make_unique_for_overwrite<char16_t[]>(kLengthUnits + text.size());
   std::memcpy(units_.get(), &length, sizeof length);
   std::copy(text.begin(), text.end(), units_.get() + kLengthUnits);
 }

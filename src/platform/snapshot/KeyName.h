@@ -17,6 +17,9 @@ int CompareNames(std::u16string_view a, std::u16string_view b) noexcept;
 bool SameName(std::u16string_view a, std::u16string_view b) noexcept;
 // The upper-cased name CompareNames compares, for hashing names.
 void UpperName(std::u16string_view name, std::u16string& upper);
+// A hash of the upper-cased name: names that are the same to SameName
+// hash alike.
+std::uint32_t HashName(std::u16string_view name) noexcept;
 
 // An owned UTF-16 name in one allocation (its length stored in front), so
 // an empty name costs no allocation and a short one costs a few bytes.

@@ -63,23 +63,6 @@ void KeyNode::SortChildren() {
             });
 }
 
-void KeyNode::ReorderChildren(const std::vector<KeyNode*>& order) {
-  std::vector<const KeyNode*> listed(order.begin(), order.end());
-  std::vector<const KeyNode*> held;
-  held.reserve(children_.size());
-  for (const auto& child : children_) held.push_back(child.get());
-  std::sort(listed.begin(), listed.end());
-  std::sort(held.begin(), held.end());
-  if (listed != held) {
-    SortChildren();
-    return;
-  }
-  // The same nodes: each is let go once and owned again once, and nothing
-  // between can throw.
-  for (auto& child : children_) static_cast<void>(child.release());
-  for (std::size_t i = 0; i < order.size(); ++i) children_[i].reset(order[i]);
-}
-
 std::unique_ptr<KeyNode> KeyNode::TakeChildAt(std::size_t index) {
   std::unique_ptr<KeyNode> taken = std::move(children_[index]);
   children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
