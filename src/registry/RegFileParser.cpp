@@ -60,7 +60,7 @@ int HexDigit(wchar_t c) {
 // `text` as UTF-16LE bytes with a terminating NUL, into a reused buffer.
 void AppendUtf16Le(std::wstring_view text, std::vector<std::uint8_t>& out) {
   // Text without characters beyond the first plane: two bytes each.
-  if (std::all_of(text.begin(), text.end(), [](wchar_t wc) { return static_cast<std::uint32_t>(wc) <= 0xFFFF; })) {
+  if (std::all_of(text.begin(), text.end(), [](wchar_t wc) { return (static_cast<std::uint32_t>(wc) >> 16) == 0; })) {
     out.resize((text.size() + 1) * 2);
     for (std::size_t i = 0; i < text.size(); ++i) {
       const auto unit = static_cast<std::uint32_t>(text[i]);

@@ -26,7 +26,7 @@ namespace {
 // Text as UTF-16 code units into a buffer that is reused.
 void AssignUtf16(std::u16string& out, std::wstring_view text) {
   // Text without characters beyond the first plane: one unit each.
-  if (std::all_of(text.begin(), text.end(), [](wchar_t wc) { return static_cast<std::uint32_t>(wc) <= 0xFFFF; })) {
+  if (std::all_of(text.begin(), text.end(), [](wchar_t wc) { return (static_cast<std::uint32_t>(wc) >> 16) == 0; })) {
     out.resize(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char16_t>(text[i]);
     return;

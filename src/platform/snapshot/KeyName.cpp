@@ -44,6 +44,14 @@ std::uint32_t HashName(std::u16string_view name) noexcept {
   return hash;
 }
 
+std::uint64_t NameOrderPrefix(std::u16string_view name) noexcept {
+  // A missing unit counts as 0, below every unit, as a shorter name sorts
+  // before a longer one that starts alike.
+  std::uint64_t prefix = 0;
+  for (std::size_t i = 0; i < 4; ++i) prefix = (prefix << 16) | (i < name.size() ? Upper(name[i]) : 0u);
+  return prefix;
+}
+
 KeyName::KeyName(std::u16string_view text) {
   if (text.empty()) return;
   const auto length = static_cast<std::uint32_t>(text.size());

@@ -57,10 +57,26 @@ KeyNode& KeyNode::AppendChild(std::u16string_view name) {
 }
 
 void KeyNode::SortChildren() {
-  std::sort(children_.begin(), children_.end(),
-            [](const std::unique_ptr<KeyNode>& a, const std::unique_ptr<KeyNode>& b) {
-              return CompareNames(a->Name(), b->Name()) < 0;
-            });
+  // Sub-keys and their names lie scattered in memory: each one's first
+  // units are read once into a number that decides most comparisons
+  // without reading the names again.
+  struct Entry {
+    std::uint64_t prefix;
+    std::uint32_t place;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(children_.size());
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    entries.push_back({NameOrderPrefix(children_[i]->Name()), static_cast<std::uint32_t>(i)});
+  }
+  std::sort(entries.begin(), entries.end(), [this](const Entry& a, const Entry& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return CompareNames(children_[a.place]->Name(), children_[b.place]->Name()) < 0;
+  });
+  std::vector<std::unique_ptr<KeyNode>> sorted;
+  sorted.reserve(children_.size());
+  for (const Entry& entry : entries) sorted.push_back(std::move(children_[entry.place]));
+  children_ = std::move(sorted);
 }
 
 std::unique_ptr<KeyNode> KeyNode::TakeChildAt(std::size_t index) {
