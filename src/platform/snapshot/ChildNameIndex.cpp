@@ -11,8 +11,11 @@ ChildNameIndex::ChildNameIndex(const KeyNode& parent) {
   std::size_t slots = kFirstSlots;
   while (slots < parent.ChildCount() * 2) slots *= 2;
   slots_.resize(slots);
+  prefixes_.reserve(parent.ChildCount());
   for (std::size_t i = 0; i < parent.ChildCount(); ++i) {
-    Place({static_cast<std::uint32_t>(i + 1), HashName(parent.ChildAt(i).Name())});
+    const std::u16string_view name = parent.ChildAt(i).Name();
+    Place({static_cast<std::uint32_t>(i + 1), HashName(name)});
+    prefixes_.push_back(NameOrderPrefix(name));
   }
   used_ = parent.ChildCount();
 }
@@ -27,7 +30,8 @@ KeyNode* ChildNameIndex::Find(const KeyNode& parent, std::u16string_view name, s
   return nullptr;
 }
 
-void ChildNameIndex::Add(std::size_t position, std::uint32_t hash) {
+void ChildNameIndex::Add(std::size_t position, std::u16string_view name, std::uint32_t hash) {
+  prefixes_.push_back(NameOrderPrefix(name));
   if ((used_ + 1) * 2 > slots_.size()) Grow();
   Place({static_cast<std::uint32_t>(position + 1), hash});
   ++used_;

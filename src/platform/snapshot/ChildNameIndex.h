@@ -3,7 +3,8 @@
 // ends). An open-addressing table of their places in the parent's list,
 // hashed on the upper-cased name: one allocation per parent instead of one
 // per sub-key, so building it and dropping it stay cheap for parents with
-// hundreds of thousands of sub-keys.
+// hundreds of thousands of sub-keys. Beside it, the start of each name in
+// the form sorting compares, read while the name is at hand.
 #pragma once
 
 #include <cstddef>
@@ -22,9 +23,12 @@ class ChildNameIndex {
 
   // The sub-key named `name` (whose HashName is `hash`), or null.
   [[nodiscard]] KeyNode* Find(const KeyNode& parent, std::u16string_view name, std::uint32_t hash) const noexcept;
-  // Indexes the sub-key at `position` of the parent, whose name hashes to
-  // `hash` and is not indexed yet.
-  void Add(std::size_t position, std::uint32_t hash);
+  // Indexes the sub-key at `position` of the parent, the last one, named
+  // `name` (not indexed yet), whose HashName is `hash`.
+  void Add(std::size_t position, std::u16string_view name, std::uint32_t hash);
+  // NameOrderPrefix of each sub-key's name, by position: sorting the
+  // parent then reads few names again (KeyNode::SortChildren).
+  [[nodiscard]] const std::vector<std::uint64_t>& OrderPrefixes() const noexcept { return prefixes_; }
 
  private:
   struct Slot {
@@ -36,6 +40,7 @@ class ChildNameIndex {
 
   std::vector<Slot> slots_;  // a power of two, at most half of them used
   std::size_t used_ = 0;
+  std::vector<std::uint64_t> prefixes_;
 };
 
 }  // namespace kelvara::platform

@@ -56,10 +56,9 @@ KeyNode& KeyNode::AppendChild(std::u16string_view name) {
   return *children_.back();
 }
 
-void KeyNode::SortChildren() {
-  // Sub-keys and their names lie scattered in memory: each one's first
-  // units are read once into a number that decides most comparisons
-  // without reading the names again.
+void KeyNode::SortChildren(std::span<const std::uint64_t> prefixes) {
+  // Sub-keys and their names lie scattered in memory: the prefixes decide
+  // most comparisons without reading the names.
   struct Entry {
     std::uint64_t prefix;
     std::uint32_t place;
@@ -67,7 +66,7 @@ void KeyNode::SortChildren() {
   std::vector<Entry> entries;
   entries.reserve(children_.size());
   for (std::size_t i = 0; i < children_.size(); ++i) {
-    entries.push_back({NameOrderPrefix(children_[i]->Name()), static_cast<std::uint32_t>(i)});
+    entries.push_back({prefixes[i], static_cast<std::uint32_t>(i)});
   }
   std::sort(entries.begin(), entries.end(), [this](const Entry& a, const Entry& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -39,9 +40,11 @@ class KeyNode {
 
   // For filling a fresh tree (StoreBuilder): AppendChild adds a sub-key at
   // the end whatever its name, so FindChild and the enumeration order are
-  // valid only after SortChildren; TakeChildAt detaches by position.
+  // valid only after SortChildren, which takes NameOrderPrefix of each
+  // sub-key's name in their present order; TakeChildAt detaches by
+  // position.
   KeyNode& AppendChild(std::u16string_view name);
-  void SortChildren();
+  void SortChildren(std::span<const std::uint64_t> prefixes);
   std::unique_ptr<KeyNode> TakeChildAt(std::size_t index);
 
   [[nodiscard]] std::size_t ValueCount() const noexcept { return values_.size(); }

@@ -66,7 +66,7 @@ KeyNode& StoreBuilder::Child(KeyNode& parent, std::u16string_view name) {
     const std::uint32_t hash = HashName(name);
     if (KeyNode* found = index.Find(parent, name, hash)) return *found;
     KeyNode& child = AppendNew(parent, name);
-    index.Add(parent.ChildCount() - 1, hash);
+    index.Add(parent.ChildCount() - 1, name, hash);
     return child;
   }
   const std::size_t count = parent.ChildCount();
@@ -117,7 +117,7 @@ void StoreBuilder::DeleteValue(KeyNode& key, std::u16string_view name) { key.Rem
 
 void StoreBuilder::Finish(std::unique_ptr<KeyNode>& machine, std::unique_ptr<KeyNode>& users) {
   for (auto& [key, parent] : indexes_) {
-    parent.node->SortChildren();
+    parent.node->SortChildren(parent.names.OrderPrefixes());
     parent.node->Set(KeyNode::kChildrenUnsorted, false);
   }
   indexes_.clear();
