@@ -23,6 +23,13 @@
 //   close CLASS                 posts WM_CLOSE
 //   ping CLASS MS               WM_NULL every 50 ms for that long; the
 //                               slowest answer in ms
+//   clickping CLASS BUTTON PREFIX MS   clicks the button, then WM_NULL every
+//                               50 ms until a shown child's text starts with
+//                               PREFIX: the ms until then and the slowest answer
+//   savefile =TITLE PATH        types PATH as the file name of an open or save
+//                               dialog and confirms it
+//   listselected CLASS|=TITLE   the first cell of each selected row of the
+//                               first visible list view
 //   listcount CLASS             rows of the window's first list view
 //   liststate CLASS ROW         the row's state image index (0 none)
 //   listclick CLASS ROW state|icon|label [double|right]
@@ -33,6 +40,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <dlgs.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -175,6 +183,22 @@ bool RemoteItemRect(HWND list, int row, int part, RECT& rect) {
   return true;
 }
 
+// A shown child of `window` whose text starts with `prefix`.
+bool ShowsTextStartingWith(HWND window, const std::wstring& prefix) {
+  for (const HWND child : Children(window)) {
+    if (::IsWindowVisible(child) && Text(child).compare(0, prefix.size(), prefix) == 0) return true;
+  }
+  return false;
+}
+
+// The first visible list view among the window's children.
+HWND FirstVisibleList(HWND window) {
+  for (const HWND child : Children(window)) {
+    if (IsClass(child, WC_LISTVIEWW) && ::IsWindowVisible(child)) return child;
+  }
+  return nullptr;
+}
+
 int Fail(const char* what) {
   std::printf("%s\n", what);
   return 1;
@@ -306,10 +330,9 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (command == L"listselect" && argc > 3) {
-    for (const HWND child : Children(window)) {
-      if (IsClass(child, WC_LISTVIEWW) && ::IsWindowVisible(child)) return SelectRow(child, _wtoi(argv[3])) ? 0 : 1;
-    }
-    return Fail("no visible list");
+    const HWND list = FirstVisibleList(window);
+    if (list == nullptr) return Fail("no visible list");
+    return SelectRow(list, _wtoi(argv[3])) ? 0 : 1;
   }
   if (command == L"click" && argc > 3) {
     for (const HWND child : Children(window)) {
@@ -351,6 +374,54 @@ int wmain(int argc, wchar_t** argv) {
       ::Sleep(50);
     }
     std::printf("%lu\n", slowest);
+    return 0;
+  }
+  if (command == L"clickping" && argc > 5) {
+    HWND button = nullptr;
+    for (const HWND child : Children(window)) {
+      if (Text(child) == argv[3]) button = child;
+    }
+    if (button == nullptr) return Fail("no such button");
+    const std::wstring prefix = argv[4];
+    const DWORD limit = static_cast<DWORD>(std::wcstoul(argv[5], nullptr, 10));
+    const DWORD start = ::GetTickCount();
+    ::PostMessageW(button, BM_CLICK, 0, 0);
+    DWORD slowest = 0;
+    while (::GetTickCount() - start < limit) {
+      const DWORD sent = ::GetTickCount();
+      DWORD_PTR result = 0;
+      if (!::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result)) return Fail("no answer");
+      slowest = std::max(slowest, ::GetTickCount() - sent);
+      if (ShowsTextStartingWith(window, prefix)) {
+        std::printf("%lu %lu\n", ::GetTickCount() - start, slowest);
+        return 0;
+      }
+      ::Sleep(50);
+    }
+    return Fail("the text did not appear");
+  }
+  if (command == L"savefile" && argc > 3) {
+    // The file name box: the combo box of the Explorer-style dialog, else
+    // the edit of the old style.
+    HWND name = nullptr;
+    for (const HWND child : Children(window)) {
+      const int id = ::GetDlgCtrlID(child);
+      if (id == cmb13 || (name == nullptr && id == edt1)) name = child;
+    }
+    if (name == nullptr) return Fail("no file name box");
+    ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[3]));
+    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return 0;
+  }
+  if (command == L"listselected") {
+    const HWND list = FirstVisibleList(window);
+    if (list == nullptr) return Fail("no visible list");
+    const std::vector<std::wstring> rows = ListRows(list);
+    for (int i = ListView_GetNextItem(list, -1, LVNI_SELECTED); i != -1;
+         i = ListView_GetNextItem(list, i, LVNI_SELECTED)) {
+      if (static_cast<std::size_t>(i) < rows.size())
+        std::printf("%ls\n", rows[i].substr(0, rows[i].find(L'|')).c_str());
+    }
     return 0;
   }
   if (command == L"listcount" || command == L"liststate" || command == L"listclick") {

@@ -49,3 +49,11 @@ make_gui_prefix() {
   cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
   user_dir=$WINEPREFIX/drive_c/users/${USER:-$(id -un)}
 }
+
+# menu_entry N: opens the main window's menu and chooses its Nth entry.
+menu_entry() {
+  driver click TFrmKLV Menu >/dev/null
+  sleep 1
+  for _ in $(seq 1 "$1"); do driver menukey down >/dev/null; done
+  driver menukey return >/dev/null
+}
