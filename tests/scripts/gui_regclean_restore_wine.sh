@@ -94,6 +94,7 @@ check "Export asks for a file name" driver wait "=Save As" 20000
 driver savefile "=Save As" "$report_win" >/dev/null
 check "the export asks whether to open the file" driver wait =Information 20000
 driver click =Information No >/dev/null
+sed 's/^/  exported: /' "$report" 2>/dev/null
 check "the export file has one line per finding" test "$(grep -c $'\r$' "$report" 2>/dev/null)" = 4
 check "each line names the location, the data and the reason" grep -qa \
   '^HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\KelvaraGone2 C:\\no\\such\\folder\\gone2.exe : ' \

@@ -143,8 +143,33 @@ namespace {
 
 constexpr DWORD kEditorStepMs = 100;
 
-void SendKey(HWND window, WPARAM key) { ::SendMessageW(window, WM_KEYDOWN, key, 0); }
-void SendChar(HWND window, wchar_t c) { ::SendMessageW(window, WM_CHAR, static_cast<WPARAM>(c), 0); }
+// As typed: a repeat count of 1 in the key data (list and tree views
+// ignore a character whose key data is 0, so type-ahead would not move).
+constexpr LPARAM kTypedKeyData = 1;
+void SendKey(HWND window, WPARAM key) { ::SendMessageW(window, WM_KEYDOWN, key, kTypedKeyData); }
+void SendChar(HWND window, wchar_t c) { ::SendMessageW(window, WM_CHAR, static_cast<WPARAM>(c), kTypedKeyData); }
+
+// The first window of the class among all descendants of `parent`: the
+// editor of Windows holds its tree and list directly, Wine's inside a
+// child window of its own.
+HWND FindDescendant(HWND parent, const wchar_t* className) {
+  struct Search {
+    const wchar_t* className;
+    HWND found;
+  } search{className, nullptr};
+  ::EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* wanted = reinterpret_cast<Search*>(data);
+        wchar_t name[64] = {};
+        ::GetClassNameW(child, name, 64);
+        if (::lstrcmpiW(name, wanted->className) != 0) return TRUE;
+        wanted->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
 
 // Starts the editor maximised and waits until it takes input.
 HWND StartRegistryEditor() {
@@ -176,7 +201,7 @@ bool Win32Process::ShowInRegistryEditor(const std::wstring& fullPath, const std:
   ::LockWindowUpdate(editor);
   ::ShowWindow(editor, SW_SHOWMAXIMIZED);
   ::SetForegroundWindow(editor);
-  if (HWND tree = ::FindWindowExW(editor, nullptr, L"SysTreeView32", nullptr)) {
+  if (HWND tree = FindDescendant(editor, L"SysTreeView32")) {
     for (int i = 0; i < 20; ++i) SendKey(tree, VK_LEFT);
     ::Sleep(kEditorStepMs);
     ::SetForegroundWindow(tree);
@@ -191,7 +216,7 @@ bool Win32Process::ShowInRegistryEditor(const std::wstring& fullPath, const std:
       }
     }
   }
-  if (HWND list = ::FindWindowExW(editor, nullptr, L"SysListView32", nullptr)) {
+  if (HWND list = FindDescendant(editor, L"SysListView32")) {
     ::SetForegroundWindow(list);
     ::SetFocus(list);
     ::Sleep(kEditorStepMs);
