@@ -48,7 +48,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/RemoteMemory.h"
+
 namespace {
+
+using kelvara::platform::win32::RemoteMemory;
 
 HWND FindTop(const std::wstring& name) {
   if (!name.empty() && name[0] == L'=') return ::FindWindowW(nullptr, name.c_str() + 1);
@@ -82,45 +86,12 @@ unsigned ScreenColour(HWND window, int x, int y) {
   return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
 }
 
-// Memory reserved in the process of a window, for messages whose
-// parameters point to memory (list view items): the system copies nothing
-// across processes for them.
-class RemoteBuffer {
- public:
-  RemoteBuffer(HWND window, SIZE_T size) {
-    DWORD processId = 0;
-    ::GetWindowThreadProcessId(window, &processId);
-    process_ = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
-    if (process_ != nullptr) {
-      address_ =
-          static_cast<char*>(::VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-    }
-  }
-  RemoteBuffer(const RemoteBuffer&) = delete;
-  RemoteBuffer& operator=(const RemoteBuffer&) = delete;
-  ~RemoteBuffer() {
-    if (address_ != nullptr) ::VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
-    if (process_ != nullptr) ::CloseHandle(process_);
-  }
-  [[nodiscard]] char* Address() const { return address_; }
-  void Write(SIZE_T offset, const void* data, SIZE_T size) const {
-    ::WriteProcessMemory(process_, address_ + offset, data, size, nullptr);
-  }
-  void Read(SIZE_T offset, void* data, SIZE_T size) const {
-    ::ReadProcessMemory(process_, address_ + offset, data, size, nullptr);
-  }
-
- private:
-  HANDLE process_ = nullptr;
-  char* address_ = nullptr;
-};
-
 // The rows of a list view of another process: each cell's text is copied
 // into memory reserved in that process, then read back.
 std::vector<std::wstring> ListRows(HWND list) {
   std::vector<std::wstring> rows;
   constexpr SIZE_T kTextChars = 512;
-  const RemoteBuffer remote(list, sizeof(LVITEMW) + kTextChars * sizeof(wchar_t));
+  const RemoteMemory remote(list, sizeof(LVITEMW) + kTextChars * sizeof(wchar_t));
   if (remote.Address() == nullptr) return rows;
   const HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
   const int columns = static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
@@ -146,7 +117,7 @@ std::vector<std::wstring> ListRows(HWND list) {
 
 // Selects one row of a list view of another process, as a click does.
 bool SelectRow(HWND list, int row) {
-  const RemoteBuffer remote(list, sizeof(LVITEMW));
+  const RemoteMemory remote(list, sizeof(LVITEMW));
   if (remote.Address() == nullptr) return false;
   LVITEMW item{};
   item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
@@ -172,7 +143,7 @@ HWND FirstList(HWND window) {
 
 // LVM_GETITEMRECT of a list in another process.
 bool RemoteItemRect(HWND list, int row, int part, RECT& rect) {
-  const RemoteBuffer remote(list, sizeof(RECT));
+  const RemoteMemory remote(list, sizeof(RECT));
   if (remote.Address() == nullptr) return false;
   rect = RECT{part, 0, 0, 0};
   remote.Write(0, &rect, sizeof(rect));

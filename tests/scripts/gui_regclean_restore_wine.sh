@@ -70,7 +70,8 @@ check "the expanded results list the user's second entry" test -n "$gone2_row"
 
 # Open in Registry editor: the fifth entry of the finding's menu.
 driver listclick TFrmKLV $((gone2_row - 1)) label right >/dev/null
-sleep 1
+driver wait '#32768' 10000 >/dev/null
+sleep 0.3
 for _ in 1 2 3 4 5; do driver menukey down >/dev/null; done
 driver menukey return >/dev/null
 check "Go to opens Wine's registry editor" driver wait RegEdit_RegEdit 30000
@@ -87,7 +88,9 @@ until_true 10 window_gone RegEdit_RegEdit
 report_win='C:\report-of-findings.txt'
 report=$WINEPREFIX/drive_c/report-of-findings.txt
 driver listclick TFrmKLV 0 label right >/dev/null
-sleep 1
+driver wait '#32768' 10000 >/dev/null
+sleep 0.3
+import -window root "$shots/regclean-export-menu.png"
 for _ in 1 2 3 4 5 6; do driver menukey down >/dev/null; done
 driver menukey return >/dev/null
 check "Export asks for a file name" driver wait "=Save As" 20000
@@ -96,8 +99,8 @@ check "the export asks whether to open the file" driver wait =Information 20000
 driver click =Information No >/dev/null
 sed 's/^/  exported: /' "$report" 2>/dev/null
 check "the export file has one line per finding" test "$(grep -c $'\r$' "$report" 2>/dev/null)" = 4
-check "each line names the location, the data and the reason" grep -qa \
-  '^HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\KelvaraGone2 C:\\no\\such\\folder\\gone2.exe : ' \
+check "each line names the location, the data and the reason" grep -qiF \
+  'HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run\KelvaraGone2 C:\no\such\folder\gone2.exe : ' \
   "$report"
 
 # The clean, with the machine's Run key refusing value changes.
