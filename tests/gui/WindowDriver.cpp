@@ -170,6 +170,16 @@ HWND FirstVisibleList(HWND window) {
   return nullptr;
 }
 
+// WM_NULL to the window; its answer time raises `slowest`. False when it
+// did not answer within 10 s.
+bool Ping(HWND window, DWORD& slowest) {
+  const DWORD sent = ::GetTickCount();
+  DWORD_PTR result = 0;
+  if (!::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result)) return false;
+  slowest = std::max(slowest, ::GetTickCount() - sent);
+  return true;
+}
+
 int Fail(const char* what) {
   std::printf("%s\n", what);
   return 1;
@@ -338,10 +348,7 @@ int wmain(int argc, wchar_t** argv) {
     const DWORD start = ::GetTickCount();
     DWORD slowest = 0;
     while (::GetTickCount() - start < limit) {
-      const DWORD sent = ::GetTickCount();
-      DWORD_PTR result = 0;
-      if (!::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result)) return Fail("no answer");
-      slowest = std::max(slowest, ::GetTickCount() - sent);
+      if (!Ping(window, slowest)) return Fail("no answer");
       ::Sleep(50);
     }
     std::printf("%lu\n", slowest);
@@ -359,10 +366,7 @@ int wmain(int argc, wchar_t** argv) {
     ::PostMessageW(button, BM_CLICK, 0, 0);
     DWORD slowest = 0;
     while (::GetTickCount() - start < limit) {
-      const DWORD sent = ::GetTickCount();
-      DWORD_PTR result = 0;
-      if (!::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result)) return Fail("no answer");
-      slowest = std::max(slowest, ::GetTickCount() - sent);
+      if (!Ping(window, slowest)) return Fail("no answer");
       if (ShowsTextStartingWith(window, prefix)) {
         std::printf("%lu %lu\n", ::GetTickCount() - start, slowest);
         return 0;

@@ -4,15 +4,15 @@
 # a fresh prefix gets N dangling entries (two thirds shared DLLs that no
 # longer exist, a third startup entries of the user naming missing
 # programs), imported at once with `regedit /s`. kelvara-cli.exe scans the
-# two categories first, for the time to beat; then the page's safe scan of
-# the same categories must report the same count, answer WM_NULL within
-# 500 ms from the click to the result, and take at most 1.5 times the
-# command line's time. The results list then holds the two category rows
+# two categories first (the faster of two runs), for the time to beat;
+# then the page's safe scan of the same categories must report the same
+# count, answer WM_NULL within 500 ms from the click to the result, and
+# take at most 1.5 times the command line's time. The results list then holds the two category rows
 # and expands to every finding. Screenshots of the scan in progress and of
 # the results go to $KELVARA_WINDOWS_BUILD/gui-screenshots.
 #
 # KELVARA_REGCLEAN_FINDINGS sets N (default 10000, which keeps the run near
-# a minute; the figures for 50,000 come from a run by hand).
+# a minute and a half; the figures for 50,000 come from a run by hand).
 # Environment as set by scripts/test: KELVARA_WINDOWS_BUILD, DISPLAY.
 set -uo pipefail
 
@@ -20,23 +20,10 @@ build=$KELVARA_WINDOWS_BUILD
 driver_exe=$build/tests/kelvara-window-driver.exe
 shots=$build/gui-screenshots
 count=${KELVARA_REGCLEAN_FINDINGS:-10000}
-work=$(mktemp -d)
-export WINEPREFIX=$work/prefix
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-program=$work/program
-
-cleanup() {
-  wineserver -k >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-passed=0
-failed=0
 # shellcheck source=tests/scripts/lib/wine_gui.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/wine_gui.sh"
-page_shows() { driver children TFrmKLV | grep -qF -- "$1|1|"; }
+use_scratch_prefix
+program=$work/program
 millis() { date +%s%3N; }
 
 mkdir -p "$shots"
@@ -62,22 +49,28 @@ check "the planted entries are in the registry" wine reg query \
 
 mkdir -p "$data" "$program/Languages"
 printf '[Type]\r\nSharedDLL=1\r\nStartupProgram=1\r\n' >"$data/Config.ini"
-cp "$build/Kelvara.exe" "$build/kelvara-cli.exe" "$program/"
+cp "$build/kelvara-cli.exe" "$program/"
 cp "$build/Languages/English.ini" "$program/Languages/"
 
-# The command line's scan, as one process (Wine's start included).
-start=$(millis)
-(cd "$program" && wine kelvara-cli.exe scan --level safe --category SharedDLL --category StartupProgram \
-  >"$work/cli.txt" 2>"$work/cli.err")
-cli_ms=$(($(millis) - start))
+# The command line's scan, as one process (Wine's start included); the
+# faster of two runs, so that both sides meet a warm prefix.
+cli_ms=
+for _ in 1 2; do
+  start=$(millis)
+  (cd "$program" && wine kelvara-cli.exe scan --level safe --category SharedDLL --category StartupProgram \
+    >"$work/cli.txt" 2>"$work/cli.err")
+  took=$(($(millis) - start))
+  echo "kelvara-cli.exe scan: $took ms"
+  [[ -z $cli_ms || $took -lt $cli_ms ]] && cli_ms=$took
+done
 start=$(millis)
 (cd "$program" && wine kelvara-cli.exe --version >/dev/null 2>&1)
 wine_start_ms=$(($(millis) - start))
 cli_count=$(tr -d '\r' <"$work/cli.txt" | sed -n 's/^Findings: \([0-9]*\) .*/\1/p')
-echo "kelvara-cli.exe scan: $cli_ms ms, ${cli_count:-no} findings (a bare start of kelvara-cli.exe: $wine_start_ms ms)"
+echo "kelvara-cli.exe scan: best $cli_ms ms, ${cli_count:-no} findings (a bare start of kelvara-cli.exe: $wine_start_ms ms)"
 check "the command line finds every planted entry" test "${cli_count:-0}" -ge "$count"
 
-(cd "$program" && wine Kelvara.exe >/dev/null 2>&1; echo $? >"$work/exit.main") &
+run_kelvara "$build"
 check "the main window appears" driver wait TFrmKLV 30000
 check "the start panel offers the safe scan" until_true 10 page_shows "Safe scan"
 # A screenshot a third into the command line's time: the scan in progress.
@@ -107,8 +100,7 @@ echo "expanding both rows: $(($(millis) - start)) ms (two driver starts included
 check "the expanded list still answers within 500 ms" sh -c \
   "test \"\$(wine '$driver_exe' ping TFrmKLV 2000 2>/dev/null | tr -d '\r')\" -le 500"
 
-driver close TFrmKLV >/dev/null
-for _ in $(seq 1 100); do [[ -f $work/exit.main ]] && break; sleep 0.2; done
+close_kelvara
 check "closing exits 0" test "$(cat "$work/exit.main" 2>/dev/null)" = 0
 
 echo "screenshots: $shots"

@@ -18,25 +18,10 @@ build=$KELVARA_WINDOWS_BUILD
 driver_exe=$build/tests/kelvara-window-driver.exe
 acl_exe=$build/tests/kelvara-key-acl.exe
 shots=$build/gui-screenshots
-work=$(mktemp -d)
-export WINEPREFIX=$work/prefix
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-program=$work/program
-
-cleanup() {
-  wineserver -k >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-passed=0
-failed=0
 # shellcheck source=tests/scripts/lib/wine_gui.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/wine_gui.sh"
-page_shows() { driver children TFrmKLV | grep -qF -- "$1|1|"; }
+use_scratch_prefix
 value_exists() { wine reg query "$1" /v "$2" >/dev/null 2>&1; }
-window_gone() { test "$(driver count "$1")" = 0; }
 
 mkdir -p "$shots"
 make_gui_prefix 1024x768
@@ -50,12 +35,9 @@ done
 wine reg add "$machine_run" /v KelvaraLocked /d 'C:\no\such\folder\locked.exe' /f >/dev/null 2>&1
 check "the dangling entries are planted" value_exists "$machine_run" KelvaraLocked
 
-mkdir -p "$data" "$program/Languages"
+mkdir -p "$data"
 printf '[Type]\r\nStartupProgram=1\r\n' >"$data/Config.ini"
-cp "$build/Kelvara.exe" "$program/"
-cp "$build/Languages/English.ini" "$program/Languages/"
-
-(cd "$program" && wine Kelvara.exe >/dev/null 2>&1; echo $? >"$work/exit.main") &
+run_kelvara "$build"
 check "the main window appears" driver wait TFrmKLV 30000
 check "the start panel offers the safe scan" until_true 10 page_shows "Safe scan"
 driver click TFrmKLV "Safe scan" >/dev/null
@@ -136,8 +118,7 @@ check "the removed entries are back" sh -c \
 check "the restored entry holds its data" sh -c \
   "wine reg query '$user_run' /v KelvaraGone2 | grep -qF 'C:\\no\\such\\folder\\gone2.exe'"
 
-driver close TFrmKLV >/dev/null
-for _ in $(seq 1 100); do [[ -f $work/exit.main ]] && break; sleep 0.2; done
+close_kelvara
 check "closing exits 0" test "$(cat "$work/exit.main" 2>/dev/null)" = 0
 
 echo "screenshots: $shots"

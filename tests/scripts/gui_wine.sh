@@ -62,8 +62,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/wine_gui.sh"
 # button_is TEXT 0|1: the main window's button TEXT is hidden (0) or shown (1).
 button_is() { driver children TFrmKLV | grep -q "^$1|$2|"; }
 requested() { grep -qx "$1" "$replies/requests.log" 2>/dev/null; }
-# window_gone CLASS: no top-level window of the class is left.
-window_gone() { test "$(driver count "$1")" = 0; }
 
 # The update and news server: GET /NAME answers the file replies/NAME.json
 # as read at that moment (its text "hang" keeps the request open for a

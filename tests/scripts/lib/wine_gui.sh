@@ -1,7 +1,7 @@
 # Shared by the scripts that drive Kelvara.exe's windows under Wine and
 # Xvfb (sourced, not run). The sourcing script sets `work` (its scratch
 # folder), `driver_exe` (tests/kelvara-window-driver.exe), WINEPREFIX and
-# the counters `passed` and `failed`.
+# the counters `passed` and `failed`, or has use_scratch_prefix do it.
 
 # check NAME COMMAND...: counts the outcome of the command and shows its
 # output when it failed.
@@ -56,4 +56,38 @@ menu_entry() {
   sleep 1
   for _ in $(seq 1 "$1"); do driver menukey down >/dev/null; done
   driver menukey return >/dev/null
+}
+
+# use_scratch_prefix: a scratch folder `work` holding the prefix, removed
+# with the prefix's wineserver at exit; the counters start at 0.
+use_scratch_prefix() {
+  work=$(mktemp -d)
+  export WINEPREFIX=$work/prefix
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  trap 'wineserver -k >/dev/null 2>&1; rm -rf "$work"' EXIT
+  passed=0
+  failed=0
+}
+
+# page_shows TEXT: a shown child of the main window has exactly that text.
+page_shows() { driver children TFrmKLV | grep -qF -- "$1|1|"; }
+
+# window_gone CLASS: no top-level window of the class is left.
+window_gone() { test "$(driver count "$1")" = 0; }
+
+# run_kelvara BUILD: Kelvara.exe of the build with its English.ini, started
+# in the background from $work/program; its exit code goes to $work/exit.main.
+run_kelvara() {
+  mkdir -p "$work/program/Languages"
+  cp "$1/Kelvara.exe" "$work/program/"
+  cp "$1/Languages/English.ini" "$work/program/Languages/"
+  (cd "$work/program" && wine Kelvara.exe >/dev/null 2>&1; echo $? >"$work/exit.main") &
+}
+
+# close_kelvara: closes the main window and waits up to 20 s for the exit
+# code run_kelvara records.
+close_kelvara() {
+  driver close TFrmKLV >/dev/null
+  for _ in $(seq 1 100); do [[ -f $work/exit.main ]] && break; sleep 0.2; done
 }
