@@ -69,7 +69,9 @@ until_true 10 window_gone RegEdit_RegEdit
 # Export to ..: the last entry of the menu, into a file typed in the dialog.
 report_win='C:\report-of-findings.txt'
 report=$WINEPREFIX/drive_c/report-of-findings.txt
-driver listclick TFrmKLV 0 label right >/dev/null
+# The same row as before: the menu opens with its corner at the pointer,
+# so no entry lies under it and the keys alone choose.
+driver listclick TFrmKLV $((gone2_row - 1)) label right >/dev/null
 driver wait '#32768' 10000 >/dev/null
 sleep 0.3
 import -window root "$shots/regclean-export-menu.png"
