@@ -19,7 +19,9 @@
 //   waitpixel CLASS X Y RRGGBB MS   until that point shows that colour
 //   key CLASS F1                posts the key to the window
 //   escape                      closes an open popup menu
-//   menukey up|down|right|return   a key to the open popup menu
+//   menukey home|up|down|right|return   a key to the open popup menu (home
+//                               selects its first entry, wherever the
+//                               pointer rests)
 //   close CLASS                 posts WM_CLOSE
 //   ping CLASS MS               WM_NULL every 50 ms for that long; the
 //                               slowest answer in ms
@@ -281,7 +283,8 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"menukey") {
     const HWND menu = ::FindWindowW(L"#32768", nullptr);
     if (menu == nullptr) return Fail("no menu");
-    const WPARAM key = target == L"up"      ? VK_UP
+    const WPARAM key = target == L"home"    ? VK_HOME
+                       : target == L"up"    ? VK_UP
                        : target == L"down"  ? VK_DOWN
                        : target == L"right" ? VK_RIGHT
                                             : VK_RETURN;

@@ -101,8 +101,5 @@ check "the expanded list still answers within 500 ms" sh -c \
   "test \"\$(wine '$driver_exe' ping TFrmKLV 2000 2>/dev/null | tr -d '\r')\" -le 500"
 
 close_kelvara
-check "closing exits 0" test "$(cat "$work/exit.main" 2>/dev/null)" = 0
 
-echo "screenshots: $shots"
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+gui_summary

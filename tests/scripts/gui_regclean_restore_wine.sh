@@ -54,7 +54,8 @@ check "the expanded results list the user's second entry" test -n "$gone2_row"
 driver listclick TFrmKLV $((gone2_row - 1)) label right >/dev/null
 driver wait '#32768' 10000 >/dev/null
 sleep 0.3
-for _ in 1 2 3 4 5; do driver menukey down >/dev/null; done
+driver menukey home >/dev/null
+for _ in 1 2 3 4; do driver menukey down >/dev/null; done
 driver menukey return >/dev/null
 check "Go to opens Wine's registry editor" driver wait RegEdit_RegEdit 30000
 check "the editor shows the finding's key" until_true 20 sh -c \
@@ -69,13 +70,12 @@ until_true 10 window_gone RegEdit_RegEdit
 # Export to ..: the last entry of the menu, into a file typed in the dialog.
 report_win='C:\report-of-findings.txt'
 report=$WINEPREFIX/drive_c/report-of-findings.txt
-# The same row as before: the menu opens with its corner at the pointer,
-# so no entry lies under it and the keys alone choose.
 driver listclick TFrmKLV $((gone2_row - 1)) label right >/dev/null
 driver wait '#32768' 10000 >/dev/null
 sleep 0.3
 import -window root "$shots/regclean-export-menu.png"
-for _ in 1 2 3 4 5 6; do driver menukey down >/dev/null; done
+driver menukey home >/dev/null
+for _ in 1 2 3 4 5; do driver menukey down >/dev/null; done
 driver menukey return >/dev/null
 check "Export asks for a file name" driver wait "=Save As" 20000
 driver savefile "=Save As" "$report_win" >/dev/null
@@ -121,8 +121,5 @@ check "the restored entry holds its data" sh -c \
   "wine reg query '$user_run' /v KelvaraGone2 | grep -qF 'C:\\no\\such\\folder\\gone2.exe'"
 
 close_kelvara
-check "closing exits 0" test "$(cat "$work/exit.main" 2>/dev/null)" = 0
 
-echo "screenshots: $shots"
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+gui_summary

@@ -102,9 +102,10 @@ import -window root "$shots/regclean-expanded.png"
 
 # The right button's menu on the second finding: its first entry ignores it.
 driver listclick TFrmKLV 3 label right >/dev/null
-sleep 1
+driver wait '#32768' 10000 >/dev/null
+sleep 0.5
 import -window root "$shots/regclean-menu.png"
-driver menukey down >/dev/null
+driver menukey home >/dev/null
 driver menukey return >/dev/null
 check "Ignore takes the finding out of the results" \
   until_true 5 page_shows "A total of 2 problems were found in this time, 0 were unsafe entries."
@@ -129,10 +130,7 @@ check "whose advice now names the last clean" page_text_has "The last time you c
 check "and praises the habit" page_text_has "Keepping your registry clean is a good habit"
 
 close_kelvara
-check "closing exits 0" test "$(cat "$work/exit.main" 2>/dev/null)" = 0
 check "closing records the clean's backup in Config.ini" grep -qa "RestoreData" "$data/Config.ini"
 check "closing stores the ignored entry in the exclusions" sh -c "iconv -f UTF-16 -t UTF-8 '$data/Exclusion.dat' 2>/dev/null | grep -q 'Run.KelvaraTestDangling2' || grep -qa 'Run.KelvaraTestDangling2' '$data/Exclusion.dat'"
 
-echo "screenshots: $shots"
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+gui_summary

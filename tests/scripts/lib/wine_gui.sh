@@ -85,9 +85,18 @@ run_kelvara() {
   (cd "$work/program" && wine Kelvara.exe >/dev/null 2>&1; echo $? >"$work/exit.main") &
 }
 
-# close_kelvara: closes the main window and waits up to 20 s for the exit
-# code run_kelvara records.
+# close_kelvara: closes the main window and checks that Kelvara.exe
+# started by run_kelvara exits 0 within 20 s.
 close_kelvara() {
   driver close TFrmKLV >/dev/null
   for _ in $(seq 1 100); do [[ -f $work/exit.main ]] && break; sleep 0.2; done
+  check "closing exits 0" test "$(cat "$work/exit.main" 2>/dev/null)" = 0
+}
+
+# gui_summary: where the screenshots are, the counts, and the script's
+# status: 0 when no check failed.
+gui_summary() {
+  echo "screenshots: $shots"
+  echo "$passed passed, $failed failed"
+  [[ $failed -eq 0 ]]
 }
