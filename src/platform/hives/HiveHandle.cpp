@@ -1,0 +1,62 @@
+#include "platform/hives/HiveHandle.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/Text.h"
+
+namespace kelvara::platform {
+namespace {
+
+struct TextFree {
+  void operator()(char* text) const noexcept { std::free(text); }
+};
+using HiveText = std::unique_ptr<char, TextFree>;
+
+}  // namespace
+
+HiveHandle OpenHive(const std::wstring& fileName, bool writable, std::wstring& error) {
+  errno = 0;
+  HiveHandle hive(hivex_open(ToUtf8(fileName).c_str(), writable ? HIVEX_OPEN_WRITE : 0));
+  if (!hive) {
+    const int code = errno;
+    error = L"\"" + fileName + L"\" is not a readable registry hive (" +
+            (code == ENOTSUP || code == EINVAL || code == 0 ? std::wstring(L"its structure is damaged or not a hive's")
+                                                            : FromUtf8(std::strerror(code))) +
+            L")";
+  }
+  return hive;
+}
+
+bool HiveNodeName(hive_h* hive, hive_node_h node, std::u16string& name) {
+  const HiveText text(hivex_node_name(hive, node));
+  if (!text) return false;
+  name = ToUtf16(FromUtf8(text.get()));
+  return true;
+}
+
+bool HiveChildren(hive_h* hive, hive_node_h node, HiveList& children) {
+  children.reset(hivex_node_children(hive, node));
+  return children != nullptr;
+}
+
+bool HiveValues(hive_h* hive, hive_node_h node, std::vector<HiveValue>& values) {
+  values.clear();
+  const HiveList list(hivex_node_values(hive, node));
+  if (!list) return false;
+  for (std::size_t i = 0; list[i] != 0; ++i) {
+    const HiveText key(hivex_value_key(hive, list[i]));
+    hive_type type{};
+    std::size_t size = 0;
+    const HiveText data(hivex_value_value(hive, list[i], &type, &size));
+    if (!key || (!data && size != 0)) return false;
+    HiveValue& value = values.emplace_back();
+    value.name = ToUtf16(FromUtf8(key.get()));
+    value.type = static_cast<std::uint32_t>(type);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.get());
+    value.data.assign(bytes, bytes + size);
+  }
+  return true;
+}
+
+}  // namespace kelvara::platform

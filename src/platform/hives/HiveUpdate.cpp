@@ -1,0 +1,215 @@
+#include "platform/hives/HiveUpdate.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "platform/TemporaryNames.h"
+#include "platform/Text.h"
+#include "platform/hives/HivePath.h"
+#include "platform/snapshot/KeyName.h"
+#include "platform/snapshot/PosixHostFiles.h"
+
+namespace kelvara::platform {
+namespace {
+
+std::atomic<std::uint32_t> temporarySerial{0};
+
+struct NameLess {
+  using is_transparent = void;
+  bool operator()(std::u16string_view a, std::u16string_view b) const noexcept { return CompareNames(a, b) < 0; }
+};
+
+bool SameValues(const std::vector<HiveValue>& stored, const KeyNode& key) {
+  if (stored.size() != key.ValueCount()) return false;
+  for (const HiveValue& value : stored) {
+    const ValueEntry* wanted = key.FindValue(value.name);
+    if (wanted == nullptr || wanted->Type() != value.type || wanted->Size() != value.data.size() ||
+        !std::equal(value.data.begin(), value.data.end(), wanted->Data())) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::wstring Reason(int code) { return FromUtf8(std::strerror(code)); }
+
+// Writes the folder's entry for a renamed file to the disk.
+bool SyncFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0;
+  return close(fd) == 0 && synced;
+}
+
+bool SyncFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0;
+  return close(fd) == 0 && synced;
+}
+
+}  // namespace
+
+bool HiveUpdate::Open(const std::wstring& fileName, std::wstring& error) {
+  fileName_ = fileName;
+  changed_ = false;
+  hive_ = OpenHive(fileName, true, error);
+  return hive_ != nullptr;
+}
+
+bool HiveUpdate::Fail(hive_node_h node, const std::wstring& what, std::wstring& error) {
+  error = L"\"" + fileName_ + L"\", key \"" + HiveKeyPath(hive_.get(), node) + L"\": " + what;
+  return false;
+}
+
+bool HiveUpdate::ApplyValues(hive_node_h node, const KeyNode& key, std::wstring& error) {
+  std::vector<HiveValue> stored;
+  if (!HiveValues(hive_.get(), node, stored)) return Fail(node, L"a value is damaged", error);
+  if (SameValues(stored, key)) return true;
+  std::vector<std::string> names(key.ValueCount());
+  std::vector<hive_set_value> wanted(key.ValueCount());
+  for (std::size_t i = 0; i < key.ValueCount(); ++i) {
+    const ValueEntry& value = key.ValueAt(i);
+    if (value.Size() > kLargestCellValue) {
+      return Fail(node,
+                  L"the value \"" + FromUtf16(value.Name()) + L"\" holds " + std::to_wstring(value.Size()) +
+                      L" bytes; the key's values cannot be rewritten in a form Windows reads back",
+                  error);
+    }
+    names[i] = ToUtf8(FromUtf16(value.Name()));
+    wanted[i].key = names[i].data();
+    wanted[i].t = static_cast<hive_type>(value.Type());
+    wanted[i].len = value.Size();
+    wanted[i].value = const_cast<char*>(reinterpret_cast<const char*>(value.Data()));
+  }
+  if (hivex_node_set_values(hive_.get(), node, wanted.size(), wanted.data(), 0) != 0) {
+    return Fail(node, L"its values cannot be written (" + Reason(errno) + L")", error);
+  }
+  changed_ = true;
+  return true;
+}
+
+bool HiveUpdate::AddTree(hive_node_h parent, const KeyNode& key, std::wstring& error) {
+  std::vector<std::pair<hive_node_h, const KeyNode*>> pending{{parent, &key}};
+  while (!pending.empty()) {
+    const auto [under, node] = pending.back();
+    pending.pop_back();
+    const hive_node_h added = hivex_node_add_child(hive_.get(), under, ToUtf8(FromUtf16(node->Name())).c_str());
+    if (added == 0) {
+      return Fail(under, L"the sub-key \"" + FromUtf16(node->Name()) + L"\" cannot be added (" + Reason(errno) + L")",
+                  error);
+    }
+    changed_ = true;
+    if (!ApplyValues(added, *node, error)) return false;
+    for (std::size_t i = 0; i < node->ChildCount(); ++i) pending.emplace_back(added, &node->ChildAt(i));
+  }
+  return true;
+}
+
+bool HiveUpdate::Apply(const KeyNode& tree, const std::vector<std::vector<std::u16string>>& kept, std::wstring& error) {
+  hive_h* h = hive_.get();
+  struct Pending {
+    hive_node_h node;
+    const KeyNode* key;
+    std::vector<std::u16string> path;  // kept while it leads towards a kept sub-tree
+  };
+  const auto isKept = [&kept](const std::vector<std::u16string>& path) {
+    return std::any_of(kept.begin(), kept.end(), [&path](const std::vector<std::u16string>& k) {
+      return k.size() == path.size() &&
+             std::equal(k.begin(), k.end(), path.begin(), [](const auto& a, const auto& b) { return SameName(a, b); });
+    });
+  };
+  const auto leadsToKept = [&kept](const std::vector<std::u16string>& path) {
+    return std::any_of(kept.begin(), kept.end(), [&path](const std::vector<std::u16string>& k) {
+      return k.size() > path.size() && std::equal(path.begin(), path.end(), k.begin(),
+                                                  [](const auto& a, const auto& b) { return SameName(a, b); });
+    });
+  };
+  std::vector<Pending> pending{{hivex_root(h), &tree, {}}};
+  std::u16string name;
+  while (!pending.empty()) {
+    Pending current = std::move(pending.back());
+    pending.pop_back();
+    const std::int64_t written = hivex_node_timestamp(h, current.node);
+    const bool keyChanged = written <= 0 || static_cast<std::uint64_t>(written) != current.key->LastWriteTime();
+    if (keyChanged && !ApplyValues(current.node, *current.key, error)) return false;
+    HiveList children;
+    if (!HiveChildren(h, current.node, children)) return Fail(current.node, L"the sub-key list is damaged", error);
+    std::map<std::u16string, hive_node_h, NameLess> inHive;
+    for (std::size_t i = 0; children[i] != 0; ++i) {
+      if (!HiveNodeName(h, children[i], name)) return Fail(children[i], L"the name is damaged", error);
+      inHive.emplace(name, children[i]);
+    }
+    const bool onKeptPath =
+        current.path.size() < 16 && (current.path.empty() ? !kept.empty() : leadsToKept(current.path));
+    for (std::size_t i = 0; i < current.key->ChildCount(); ++i) {
+      const KeyNode& child = current.key->ChildAt(i);
+      std::vector<std::u16string> path;
+      if (onKeptPath) {
+        path = current.path;
+        path.emplace_back(child.Name());
+        if (isKept(path)) {
+          inHive.erase(std::u16string(child.Name()));
+          continue;
+        }
+      }
+      const auto found = inHive.find(child.Name());
+      if (found == inHive.end()) {
+        // A key made only to reach a hive mounted inside this one is not
+        // this hive's.
+        if (onKeptPath && leadsToKept(path)) continue;
+        if (!AddTree(current.node, child, error)) return false;
+        continue;
+      }
+      pending.push_back(Pending{found->second, &child, std::move(path)});
+      inHive.erase(found);
+    }
+    for (const auto& [childName, node] : inHive) {
+      if (onKeptPath) {
+        std::vector<std::u16string> path = current.path;
+        path.push_back(childName);
+        if (isKept(path)) continue;
+      }
+      if (hivex_node_delete_child(h, node) != 0) {
+        return Fail(node, L"it cannot be removed (" + Reason(errno) + L")", error);
+      }
+      changed_ = true;
+    }
+  }
+  return true;
+}
+
+bool HiveUpdate::Commit(std::wstring& error) {
+  const std::string target = ToUtf8(fileName_);
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  const std::wstring name = FromUtf8(slash == std::string::npos ? target : target.substr(slash + 1));
+  RemoveStaleTemporaries(folder);
+  const std::string temporary =
+      folder + "/" + ToUtf8(TemporaryFileName(name, static_cast<std::uint32_t>(getpid()), temporarySerial++));
+  const auto fail = [&](const std::wstring& what, int code) {
+    unlink(temporary.c_str());
+    error = L"\"" + fileName_ + L"\" was left unchanged: " + what + L" (" + Reason(code) + L")";
+    return false;
+  };
+  if (hivex_commit(hive_.get(), temporary.c_str(), 0) != 0) return fail(L"the new hive cannot be written", errno);
+  // The replacement keeps the permissions of the file it replaces.
+  if (struct stat old{}; stat(target.c_str(), &old) == 0) chmod(temporary.c_str(), old.st_mode & 07777);
+  if (!SyncFile(temporary)) return fail(L"the new hive cannot be flushed to the disk", errno);
+  if (rename(temporary.c_str(), target.c_str()) != 0) return fail(L"the new hive cannot replace it", errno);
+  if (!SyncFolder(folder)) {
+    error = L"\"" + fileName_ + L"\" was replaced, but its folder cannot be flushed (" + Reason(errno) + L")";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kelvara::platform
