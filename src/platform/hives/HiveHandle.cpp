@@ -28,6 +28,16 @@ HiveHandle OpenHive(const std::wstring& fileName, bool writable, std::wstring& e
   return hive;
 }
 
+hive_set_value HiveSetValue(const std::string& name, std::uint32_t type, const std::uint8_t* data, std::size_t size) {
+  static_assert(sizeof(hive_type) == sizeof type);
+  hive_set_value value{};
+  value.key = const_cast<char*>(name.c_str());
+  std::memcpy(&value.t, &type, sizeof type);
+  value.len = size;
+  value.value = const_cast<char*>(reinterpret_cast<const char*>(data));
+  return value;
+}
+
 bool HiveNodeName(hive_h* hive, hive_node_h node, std::u16string& name) {
   const HiveText text(hivex_node_name(hive, node));
   if (!text) return false;
@@ -46,13 +56,14 @@ bool HiveValues(hive_h* hive, hive_node_h node, std::vector<HiveValue>& values) 
   if (!list) return false;
   for (std::size_t i = 0; list[i] != 0; ++i) {
     const HiveText key(hivex_value_key(hive, list[i]));
-    hive_type type{};
+    // hivex stores the raw type number, which may lie beyond hive_type.
+    std::uint32_t type = 0;
     std::size_t size = 0;
-    const HiveText data(hivex_value_value(hive, list[i], &type, &size));
+    const HiveText data(hivex_value_value(hive, list[i], reinterpret_cast<hive_type*>(&type), &size));
     if (!key || (!data && size != 0)) return false;
     HiveValue& value = values.emplace_back();
     value.name = ToUtf16(FromUtf8(key.get()));
-    value.type = static_cast<std::uint32_t>(type);
+    value.type = type;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.get());
     value.data.assign(bytes, bytes + size);
   }

@@ -29,6 +29,11 @@ struct HiveValue {
   std::vector<std::uint8_t> data;
 };
 
+// A value for hivex_node_set_values. The type number is copied in as
+// stored: hive_type names only the types up to 11, and other numbers
+// (which hives hold) must not pass through the enumeration.
+hive_set_value HiveSetValue(const std::string& name, std::uint32_t type, const std::uint8_t* data, std::size_t size);
+
 // The name of a key; false when hivex cannot read or decode it.
 bool HiveNodeName(hive_h* hive, hive_node_h node, std::u16string& name);
 // The sub-keys of a key (hivex's own array, freed by the caller through

@@ -1,5 +1,6 @@
 #include "platform/hives/HiveSet.h"
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -60,7 +61,11 @@ bool HiveSet::CheckReplaceable(std::wstring& error) const {
       error = quoted + L" lies on a read-only volume";
       return false;
     }
-    if (access(path.c_str(), W_OK) != 0) {
+    // Without any write permission the file is read-only even for a
+    // superuser, whom access() lets write anything.
+    struct stat file {};
+    if (stat(path.c_str(), &file) != 0 || (file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+        access(path.c_str(), W_OK) != 0) {
       error = quoted + L" is read-only";
       return false;
     }

@@ -85,10 +85,7 @@ bool HiveUpdate::ApplyValues(hive_node_h node, const KeyNode& key, std::wstring&
                   error);
     }
     names[i] = ToUtf8(FromUtf16(value.Name()));
-    wanted[i].key = names[i].data();
-    wanted[i].t = static_cast<hive_type>(value.Type());
-    wanted[i].len = value.Size();
-    wanted[i].value = const_cast<char*>(reinterpret_cast<const char*>(value.Data()));
+    wanted[i] = HiveSetValue(names[i], value.Type(), value.Data(), value.Size());
   }
   if (hivex_node_set_values(hive_.get(), node, wanted.size(), wanted.data(), 0) != 0) {
     return Fail(node, L"its values cannot be written (" + Reason(errno) + L")", error);
