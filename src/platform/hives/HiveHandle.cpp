@@ -8,10 +8,7 @@
 namespace kelvara::platform {
 namespace {
 
-struct TextFree {
-  void operator()(char* text) const noexcept { std::free(text); }
-};
-using HiveText = std::unique_ptr<char, TextFree>;
+using HiveText = std::unique_ptr<char, detail::HiveFree>;
 
 }  // namespace
 
@@ -41,7 +38,7 @@ hive_set_value HiveSetValue(const std::string& name, std::uint32_t type, const s
 bool HiveNodeName(hive_h* hive, hive_node_h node, std::u16string& name) {
   const HiveText text(hivex_node_name(hive, node));
   if (!text) return false;
-  name = ToUtf16(FromUtf8(text.get()));
+  Utf8ToUtf16(text.get(), name);
   return true;
 }
 
@@ -52,22 +49,38 @@ bool HiveChildren(hive_h* hive, hive_node_h node, HiveList& children) {
 
 bool HiveValues(hive_h* hive, hive_node_h node, std::vector<HiveValue>& values) {
   values.clear();
-  const HiveList list(hivex_node_values(hive, node));
-  if (!list) return false;
-  for (std::size_t i = 0; list[i] != 0; ++i) {
-    const HiveText key(hivex_value_key(hive, list[i]));
-    // hivex stores the raw type number, which may lie beyond hive_type.
-    std::uint32_t type = 0;
-    std::size_t size = 0;
-    const HiveText data(hivex_value_value(hive, list[i], reinterpret_cast<hive_type*>(&type), &size));
-    if (!key || (!data && size != 0)) return false;
-    HiveValue& value = values.emplace_back();
-    value.name = ToUtf16(FromUtf8(key.get()));
-    value.type = type;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.get());
-    value.data.assign(bytes, bytes + size);
+  std::u16string name;
+  return ForEachHiveValue(
+      hive, node, name,
+      [&values](const std::u16string& valueName, std::uint32_t type, const std::uint8_t* data, std::size_t size) {
+        values.push_back(HiveValue{valueName, type, std::vector<std::uint8_t>(data, data + size)});
+      });
+}
+
+void Utf8ToUtf16(const char* text, std::u16string& out) {
+  out.clear();
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p != 0) {
+    std::uint32_t c = *p++;
+    int more = 0;
+    if (c >= 0xF0) {
+      c &= 0x07;
+      more = 3;
+    } else if (c >= 0xE0) {
+      c &= 0x0F;
+      more = 2;
+    } else if (c >= 0xC0) {
+      c &= 0x1F;
+      more = 1;
+    }
+    for (; more > 0 && (*p & 0xC0) == 0x80; --more) c = (c << 6) | (*p++ & 0x3F);
+    if (c >= 0x10000) {
+      out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(c));
+    }
   }
-  return true;
 }
 
 }  // namespace kelvara::platform

@@ -6,6 +6,7 @@
 #include <hivex.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,14 +37,42 @@ hive_set_value HiveSetValue(const std::string& name, std::uint32_t type, const s
 
 // The name of a key; false when hivex cannot read or decode it.
 bool HiveNodeName(hive_h* hive, hive_node_h node, std::u16string& name);
-// The sub-keys of a key (hivex's own array, freed by the caller through
-// the returned holder); false on a damaged list.
-struct HiveListFree {
-  void operator()(std::size_t* list) const noexcept { std::free(list); }
+namespace detail {
+struct HiveFree {
+  void operator()(void* p) const noexcept { std::free(p); }
 };
-using HiveList = std::unique_ptr<std::size_t[], HiveListFree>;
+}  // namespace detail
+
+// The sub-keys of a key (hivex's own array, freed through the holder);
+// false on a damaged list.
+using HiveList = std::unique_ptr<std::size_t[], detail::HiveFree>;
 bool HiveChildren(hive_h* hive, hive_node_h node, HiveList& children);
 // Every value of a key in the hive's order; false on a damaged value.
 bool HiveValues(hive_h* hive, hive_node_h node, std::vector<HiveValue>& values);
+// Calls `take(name, type, data, size)` for every value of a key in the
+// hive's order, without copying; false on a damaged value.
+template <typename Take>
+bool ForEachHiveValue(hive_h* hive, hive_node_h node, std::u16string& name, Take&& take);
+
+// UTF-8 from hivex as UTF-16 (hivex decodes the hive's names to UTF-8).
+void Utf8ToUtf16(const char* text, std::u16string& out);
+
+template <typename Take>
+bool ForEachHiveValue(hive_h* hive, hive_node_h node, std::u16string& name, Take&& take) {
+  const std::unique_ptr<hive_value_h[], detail::HiveFree> list(hivex_node_values(hive, node));
+  if (!list) return false;
+  for (std::size_t i = 0; list[i] != 0; ++i) {
+    const std::unique_ptr<char, detail::HiveFree> key(hivex_value_key(hive, list[i]));
+    // hivex stores the raw type number, which may lie beyond hive_type.
+    std::uint32_t type = 0;
+    std::size_t size = 0;
+    const std::unique_ptr<char, detail::HiveFree> data(
+        hivex_value_value(hive, list[i], reinterpret_cast<hive_type*>(&type), &size));
+    if (!key || (!data && size != 0)) return false;
+    Utf8ToUtf16(key.get(), name);
+    take(name, type, reinterpret_cast<const std::uint8_t*>(data.get()), size);
+  }
+  return true;
+}
 
 }  // namespace kelvara::platform

@@ -18,7 +18,6 @@ bool LoadHive(const std::wstring& fileName, StoreBuilder& builder, KeyNode& moun
     return false;
   };
   std::vector<std::pair<hive_node_h, KeyNode*>> pending{{hivex_root(h), &mount}};
-  std::vector<HiveValue> values;
   std::u16string name;
   while (!pending.empty()) {
     const auto [node, key] = pending.back();
@@ -26,10 +25,13 @@ bool LoadHive(const std::wstring& fileName, StoreBuilder& builder, KeyNode& moun
     if (const std::int64_t written = hivex_node_timestamp(h, node); written > 0) {
       key->SetLastWriteTime(static_cast<std::uint64_t>(written));
     }
-    if (!HiveValues(h, node, values)) return damaged(node, L"a value");
-    for (const HiveValue& value : values) {
-      builder.SetValue(*key, value.name, value.type, value.data.data(), static_cast<std::uint32_t>(value.data.size()));
-    }
+    const bool valuesRead =
+        ForEachHiveValue(h, node, name,
+                         [&builder, key](const std::u16string& valueName, std::uint32_t type, const std::uint8_t* data,
+                                         std::size_t size) {
+                           builder.SetValue(*key, valueName, type, data, static_cast<std::uint32_t>(size));
+                         });
+    if (!valuesRead) return damaged(node, L"a value");
     HiveList children;
     if (!HiveChildren(h, node, children)) return damaged(node, L"the sub-key list");
     for (std::size_t i = 0; children[i] != 0; ++i) {

@@ -41,6 +41,11 @@ bool SameValues(const std::vector<HiveValue>& stored, const KeyNode& key) {
 
 std::wstring Reason(int code) { return FromUtf8(std::strerror(code)); }
 
+bool SamePrefix(const std::vector<std::u16string>& path, const std::vector<std::u16string>& longer) {
+  return std::equal(path.begin(), path.end(), longer.begin(),
+                    [](const std::u16string& a, const std::u16string& b) { return SameName(a, b); });
+}
+
 // Writes the folder's entry for a renamed file to the disk.
 bool SyncFolder(const std::string& folder) {
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -57,6 +62,29 @@ bool SyncFile(const std::string& path) {
 }
 
 }  // namespace
+
+KeptPaths::KeptPaths(const std::vector<std::vector<std::u16string>>& paths) : paths_(paths) {}
+
+bool KeptPaths::Is(const std::vector<std::u16string>& path) const {
+  return std::any_of(paths_.begin(), paths_.end(),
+                     [&path](const auto& kept) { return kept.size() == path.size() && SamePrefix(path, kept); });
+}
+
+bool KeptPaths::LeadsTo(const std::vector<std::u16string>& path) const {
+  return std::any_of(paths_.begin(), paths_.end(),
+                     [&path](const auto& kept) { return kept.size() > path.size() && SamePrefix(path, kept); });
+}
+
+bool KeptPaths::OnlyOnTheWay(const KeyNode& key, const std::vector<std::u16string>& path) const {
+  if (key.ValueCount() != 0) return false;
+  for (std::size_t i = 0; i < key.ChildCount(); ++i) {
+    std::vector<std::u16string> childPath = path;
+    childPath.emplace_back(key.ChildAt(i).Name());
+    if (Is(childPath)) continue;
+    if (!LeadsTo(childPath) || !OnlyOnTheWay(key.ChildAt(i), childPath)) return false;
+  }
+  return true;
+}
 
 bool HiveUpdate::Open(const std::wstring& fileName, std::wstring& error) {
   fileName_ = fileName;
@@ -94,43 +122,52 @@ bool HiveUpdate::ApplyValues(hive_node_h node, const KeyNode& key, std::wstring&
   return true;
 }
 
-bool HiveUpdate::AddTree(hive_node_h parent, const KeyNode& key, std::wstring& error) {
-  std::vector<std::pair<hive_node_h, const KeyNode*>> pending{{parent, &key}};
+bool HiveUpdate::AddTree(hive_node_h parent, const KeyNode& key, const KeptPaths& kept,
+                         const std::vector<std::u16string>& path, std::wstring& error) {
+  struct Pending {
+    hive_node_h under;
+    const KeyNode* key;
+    std::vector<std::u16string> path;  // tracked while it leads towards a kept sub-tree
+  };
+  std::vector<Pending> pending{{parent, &key, path}};
   while (!pending.empty()) {
-    const auto [under, node] = pending.back();
+    Pending current = std::move(pending.back());
     pending.pop_back();
-    const hive_node_h added = hivex_node_add_child(hive_.get(), under, ToUtf8(FromUtf16(node->Name())).c_str());
+    const hive_node_h added =
+        hivex_node_add_child(hive_.get(), current.under, ToUtf8(FromUtf16(current.key->Name())).c_str());
     if (added == 0) {
-      return Fail(under, L"the sub-key \"" + FromUtf16(node->Name()) + L"\" cannot be added (" + Reason(errno) + L")",
+      return Fail(current.under,
+                  L"the sub-key \"" + FromUtf16(current.key->Name()) + L"\" cannot be added (" + Reason(errno) + L")",
                   error);
     }
     changed_ = true;
-    if (!ApplyValues(added, *node, error)) return false;
-    for (std::size_t i = 0; i < node->ChildCount(); ++i) pending.emplace_back(added, &node->ChildAt(i));
+    if (!ApplyValues(added, *current.key, error)) return false;
+    for (std::size_t i = 0; i < current.key->ChildCount(); ++i) {
+      const KeyNode& child = current.key->ChildAt(i);
+      std::vector<std::u16string> childPath;
+      if (!current.path.empty()) {
+        childPath = current.path;
+        childPath.emplace_back(child.Name());
+        if (kept.Is(childPath)) continue;
+        if (!kept.LeadsTo(childPath)) childPath.clear();
+      }
+      pending.push_back(Pending{added, &child, std::move(childPath)});
+    }
   }
   return true;
 }
 
-bool HiveUpdate::Apply(const KeyNode& tree, const std::vector<std::vector<std::u16string>>& kept, std::wstring& error) {
+bool HiveUpdate::Apply(const KeyNode& tree, const std::vector<std::vector<std::u16string>>& keptPaths,
+                       std::wstring& error) {
   hive_h* h = hive_.get();
+  const KeptPaths kept(keptPaths);
   struct Pending {
     hive_node_h node;
     const KeyNode* key;
-    std::vector<std::u16string> path;  // kept while it leads towards a kept sub-tree
+    std::vector<std::u16string> path;  // tracked while it leads towards a kept sub-tree
+    bool tracked;
   };
-  const auto isKept = [&kept](const std::vector<std::u16string>& path) {
-    return std::any_of(kept.begin(), kept.end(), [&path](const std::vector<std::u16string>& k) {
-      return k.size() == path.size() &&
-             std::equal(k.begin(), k.end(), path.begin(), [](const auto& a, const auto& b) { return SameName(a, b); });
-    });
-  };
-  const auto leadsToKept = [&kept](const std::vector<std::u16string>& path) {
-    return std::any_of(kept.begin(), kept.end(), [&path](const std::vector<std::u16string>& k) {
-      return k.size() > path.size() && std::equal(path.begin(), path.end(), k.begin(),
-                                                  [](const auto& a, const auto& b) { return SameName(a, b); });
-    });
-  };
-  std::vector<Pending> pending{{hivex_root(h), &tree, {}}};
+  std::vector<Pending> pending{{hivex_root(h), &tree, {}, !kept.Empty()}};
   std::u16string name;
   while (!pending.empty()) {
     Pending current = std::move(pending.back());
@@ -145,35 +182,36 @@ bool HiveUpdate::Apply(const KeyNode& tree, const std::vector<std::vector<std::u
       if (!HiveNodeName(h, children[i], name)) return Fail(children[i], L"the name is damaged", error);
       inHive.emplace(name, children[i]);
     }
-    const bool onKeptPath =
-        current.path.size() < 16 && (current.path.empty() ? !kept.empty() : leadsToKept(current.path));
     for (std::size_t i = 0; i < current.key->ChildCount(); ++i) {
       const KeyNode& child = current.key->ChildAt(i);
       std::vector<std::u16string> path;
-      if (onKeptPath) {
+      bool tracked = false;
+      if (current.tracked) {
         path = current.path;
         path.emplace_back(child.Name());
-        if (isKept(path)) {
+        if (kept.Is(path)) {
           inHive.erase(std::u16string(child.Name()));
           continue;
         }
+        tracked = kept.LeadsTo(path);
       }
       const auto found = inHive.find(child.Name());
       if (found == inHive.end()) {
         // A key made only to reach a hive mounted inside this one is not
         // this hive's.
-        if (onKeptPath && leadsToKept(path)) continue;
-        if (!AddTree(current.node, child, error)) return false;
+        if (tracked && kept.OnlyOnTheWay(child, path)) continue;
+        if (!AddTree(current.node, child, kept, tracked ? path : std::vector<std::u16string>{}, error)) return false;
         continue;
       }
-      pending.push_back(Pending{found->second, &child, std::move(path)});
+      pending.push_back(
+          Pending{found->second, &child, tracked ? std::move(path) : std::vector<std::u16string>{}, tracked});
       inHive.erase(found);
     }
     for (const auto& [childName, node] : inHive) {
-      if (onKeptPath) {
+      if (current.tracked) {
         std::vector<std::u16string> path = current.path;
         path.push_back(childName);
-        if (isKept(path)) continue;
+        if (kept.Is(path)) continue;
       }
       if (hivex_node_delete_child(h, node) != 0) {
         return Fail(node, L"it cannot be removed (" + Reason(errno) + L")", error);
