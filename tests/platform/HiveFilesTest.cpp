@@ -258,6 +258,32 @@ TEST(HiveFiles, KeepsTheUserClassesHiveApartFromTheUserHive) {
             (std::vector<std::string>{"", "\\.txt", "\\.txt||1|" + std::string("t\0x\0t\0f\0i\0l\0e\0", 14)}));
 }
 
+TEST(HiveFiles, GivesAUserHiveOnlyItsOwnKeysOnTheWayToTheClassesHive) {
+  Machine m;
+  const std::u16string sid = u"S-1-5-21-1-2-3-1001";
+  const fs::path user = m.folder.Path() / ToUtf8(FromUtf16(sid));
+  const fs::path classes = m.folder.Path() / "Classes";
+  // A user hive without Software: the registry makes Software only to
+  // reach the classes hive, which is nothing to write.
+  MakeHive(user, {{{"Environment"}, {}}});
+  MakeHive(classes, {{{".txt"}, {}}});
+  m.Load({{{sid}, KeyBase::Users}, {{sid, u"Software", u"Classes"}, KeyBase::Users}});
+  std::vector<std::wstring> written;
+  std::wstring error;
+  ASSERT_TRUE(m.hives.WriteBack(*m.store, nullptr, written, error)) << ToUtf8(error);
+  EXPECT_TRUE(written.empty());
+  // A key of the user's own beside the classes goes into the user hive
+  // without the classes.
+  SnapshotRegistry registry(m.store);
+  HKey key = 0;
+  ASSERT_EQ(registry.CreateKey(kHkeyUsers, L"S-1-5-21-1-2-3-1001\\Software\\Vendor", kKeyAllAccess, key),
+            kErrorSuccess);
+  registry.CloseKey(key);
+  ASSERT_TRUE(m.hives.WriteBack(*m.store, nullptr, written, error)) << ToUtf8(error);
+  EXPECT_EQ(written, std::vector<std::wstring>{FromUtf8(user.string())});
+  EXPECT_EQ(HiveLines(user), (std::vector<std::string>{"", "\\Environment", "\\Software", "\\Software\\Vendor"}));
+}
+
 // A hive's bytes with the given sequence numbers and a right or wrong
 // header checksum.
 std::vector<std::uint8_t> WithSequence(std::vector<std::uint8_t> block, std::uint32_t sequence1,
