@@ -164,6 +164,13 @@ cmp -s "$full_backup" "$stopped_backup" || faults+=("the backup differs from a f
 check "a stop after the first hive: $cleaned hive cleaned, $unchanged unchanged, the backup whole" "${#faults[@]}" \
   "${faults[*]}"
 
+# A --hive root where no hive is loaded is a usage error.
+"$cli" scan --hive "HKCU\\Software=$work/sample.hives/HKLM-SOFTWARE.hiv" --drive "C=$sample" \
+  --data-dir "$work/data-eq" >/dev/null 2>"$work/root.err"
+root_code=$?
+check "--hive HKCU\\Software is a usage error" "$([[ $root_code -eq 2 ]] && grep -q 'the root must be' "$work/root.err"; echo $?)" \
+  "exit $root_code: $(cat "$work/root.err")"
+
 # Errors: nothing is written and the file is named.
 errors=$work/errors
 make_volume "$root/samples/sample.reg" "$root/samples/C" "$errors"
