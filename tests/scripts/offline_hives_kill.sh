@@ -20,18 +20,9 @@ set -uo pipefail
 
 root=${KELVARA_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
 runs=${KELVARA_KILL_RUNS:-12}
-release=$root/build/linux-release
-if ! { cmake --preset linux-release -S "$root" &&
-  cmake --build "$release" --target kelvara-cli registry_gen hive_bench -j 2; } >/dev/null 2>&1; then
-  echo "building the optimised kelvara-cli failed"
-  exit 1
-fi
-cli=$release/kelvara-cli
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-now() { date +%s.%N; }
-elapsed() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
+# shellcheck source=tests/scripts/lib/kill_runs.sh
+source "$root/tests/scripts/lib/kill_runs.sh"
+set_up registry_gen hive_bench
 
 "$release/bench/registry_gen" --out "$work/machine" --keys 150000 --seed 7 >"$work/gen.log" 2>&1 &&
   "$release/bench/hive_bench" --machine "$work/machine" --make-hives "$work/pristine" \
@@ -53,38 +44,16 @@ start() {
     >"$work/$1/stdout" 2>"$work/$1/stderr" &
   pid=$!
 }
-wait_for_findings() {
-  while [[ ! -s $work/$1/stdout ]] && kill -0 "$pid" 2>/dev/null; do sleep 0.02; done
-}
 
-prepare full
-started=$(now)
-start full
-wait_for_findings full
-scanned=$(elapsed "$started")
-if ! wait "$pid"; then
-  echo "the complete clean failed:"
-  cat "$work/full/stderr"
-  exit 1
-fi
-writing=$(awk -v a="$scanned" -v b="$(elapsed "$started")" 'BEGIN { printf "%.2f", b - a }')
+run_complete
 full_backup=$(find "$work/full/data/Backup" -name '*.reg' -type f)
 changed=0
 for hive in "$work/pristine"/*; do cmp -s "$hive" "$work/full/hives/$(basename "$hive")" || changed=$((changed + 1)); done
 echo "complete run: scan done after $scanned s, files written in the next $writing s; $changed hives changed"
 
-passed=0
-failed=0
-declare -A states=()
 for ((i = 0; i < runs; i++)); do
   run=kill-$i
-  prepare "$run"
-  delay=$(awk -v i="$i" -v n="$runs" -v w="$writing" -v r="$RANDOM" 'BEGIN { printf "%.3f", (i + r / 32768) / n * w * 1.05 }')
-  start "$run"
-  wait_for_findings "$run"
-  sleep "$delay"
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
+  kill_run "$run" "$i" "$runs"
   faults=()
   new=0
   for hive in "$work/pristine"/*; do
@@ -107,40 +76,21 @@ for ((i = 0; i < runs; i++)); do
   elif [[ $new -gt 0 ]]; then
     faults+=("hives changed without a backup")
   fi
-  state="backup ${#backups[@]}, $new of $changed hives new"
-  states[$state]=$((${states[$state]:-0} + 1))
-  if [[ ${#faults[@]} -eq 0 ]]; then
-    passed=$((passed + 1))
-    echo "kill $i after ${delay} s of writing: $state"
-  else
-    failed=$((failed + 1))
-    echo "kill $i after ${delay} s of writing: $state: FAULT: ${faults[*]}"
-  fi
+  record_kill "$i" "backup ${#backups[@]}, $new of $changed hives new"
 done
-for state in "${!states[@]}"; do echo "  ${states[$state]} x $state"; done
+print_states
 
 # The next clean beside them removes the temporary hive files the killed
 # runs left: every run's leftovers gathered beside fresh hives, with one
 # more of an ended process however the kills fell.
-temporaries() { find "$@" -name '.*.tmp[0-9]*-[0-9]*' -type f 2>/dev/null; }
 prepare next
 for ((i = 0; i < runs; i++)); do
   for file in $(temporaries "$work/kill-$i/hives"); do mv "$file" "$work/next/hives/"; done
 done
-sleep 0 &
-ended=$!
-wait "$ended"
-touch "$work/next/hives/.SOFTWARE.tmp$ended-0"
+touch "$work/next/hives/.SOFTWARE.tmp$(ended_process_id)-0"
 left=$(temporaries "$work/next/hives" | wc -l)
 start next
 wait "$pid"
-remaining=$(temporaries "$work/next/hives" | wc -l)
-if [[ $remaining -eq 0 ]]; then
-  passed=$((passed + 1))
-  echo "the next clean removed the $left temporary hive files of ended runs"
-else
-  failed=$((failed + 1))
-  echo "FAULT: $remaining of $left temporary hive files remain after the next clean"
-fi
+record_cleanup "$work/next/hives" "$left"
 echo "$passed passed, $failed failed"
 [[ $failed -eq 0 ]]

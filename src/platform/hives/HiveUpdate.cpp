@@ -41,11 +41,6 @@ bool SameValues(const std::vector<HiveValue>& stored, const KeyNode& key) {
 
 std::wstring Reason(int code) { return FromUtf8(std::strerror(code)); }
 
-bool SamePrefix(const std::vector<std::u16string>& path, const std::vector<std::u16string>& longer) {
-  return std::equal(path.begin(), path.end(), longer.begin(),
-                    [](const std::u16string& a, const std::u16string& b) { return SameName(a, b); });
-}
-
 // Writes the folder's entry for a renamed file to the disk.
 bool SyncFolder(const std::string& folder) {
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -62,29 +57,6 @@ bool SyncFile(const std::string& path) {
 }
 
 }  // namespace
-
-KeptPaths::KeptPaths(const std::vector<std::vector<std::u16string>>& paths) : paths_(paths) {}
-
-bool KeptPaths::Is(const std::vector<std::u16string>& path) const {
-  return std::any_of(paths_.begin(), paths_.end(),
-                     [&path](const auto& kept) { return kept.size() == path.size() && SamePrefix(path, kept); });
-}
-
-bool KeptPaths::LeadsTo(const std::vector<std::u16string>& path) const {
-  return std::any_of(paths_.begin(), paths_.end(),
-                     [&path](const auto& kept) { return kept.size() > path.size() && SamePrefix(path, kept); });
-}
-
-bool KeptPaths::OnlyOnTheWay(const KeyNode& key, const std::vector<std::u16string>& path) const {
-  if (key.ValueCount() != 0) return false;
-  for (std::size_t i = 0; i < key.ChildCount(); ++i) {
-    std::vector<std::u16string> childPath = path;
-    childPath.emplace_back(key.ChildAt(i).Name());
-    if (Is(childPath)) continue;
-    if (!LeadsTo(childPath) || !OnlyOnTheWay(key.ChildAt(i), childPath)) return false;
-  }
-  return true;
-}
 
 bool HiveUpdate::Open(const std::wstring& fileName, std::wstring& error) {
   fileName_ = fileName;

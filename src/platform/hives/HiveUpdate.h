@@ -22,30 +22,13 @@
 #include <vector>
 
 #include "platform/hives/HiveHandle.h"
+#include "platform/hives/KeptPaths.h"
 #include "platform/snapshot/KeyNode.h"
 
 namespace kelvara::platform {
 
 // The largest value data Windows reads from a single cell.
 inline constexpr std::size_t kLargestCellValue = 16344;
-
-// The sub-trees of hives mounted inside a hive, by their paths from its
-// root: an update leaves them alone.
-class KeptPaths {
- public:
-  explicit KeptPaths(const std::vector<std::vector<std::u16string>>& paths);
-  [[nodiscard]] bool Empty() const noexcept { return paths_.empty(); }
-  // The path is one of them.
-  [[nodiscard]] bool Is(const std::vector<std::u16string>& path) const;
-  // The path lies on the way to one of them.
-  [[nodiscard]] bool LeadsTo(const std::vector<std::u16string>& path) const;
-  // The key at `path` holds nothing of its own: no values, and sub-keys
-  // only on the way to them.
-  [[nodiscard]] bool OnlyOnTheWay(const KeyNode& key, const std::vector<std::u16string>& path) const;
-
- private:
-  const std::vector<std::vector<std::u16string>>& paths_;
-};
 
 class HiveUpdate {
  public:
