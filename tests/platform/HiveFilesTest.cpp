@@ -366,16 +366,16 @@ TEST(HiveSet, RefusesFilesThatAreNoIntactHive) {
 TEST(HiveSet, RefusesToReplaceAHiveWithPendingLogOrWithoutWriteAccess) {
   const struct {
     const char* what;
-    bool cutOff;
-    std::string log;  // content of SOFTWARE.LOG1, none when empty
-    bool readOnly;
+    std::string log;        // content of SOFTWARE.LOG1, none when empty
     const wchar_t* reason;  // null when the hive may be replaced
+    bool cutOff;
+    bool readOnly;
   } cases[] = {
-      {"intact", false, "", false, nullptr},
-      {"cut off, no log", true, "", false, nullptr},
-      {"closed cleanly, stale log", false, "old", false, nullptr},
-      {"cut off, log holds data", true, "changes", false, L"transaction log"},
-      {"read-only file", false, "", true, L"read-only"},
+      {"intact", "", nullptr, false, false},
+      {"cut off, no log", "", nullptr, true, false},
+      {"closed cleanly, stale log", "old", nullptr, false, false},
+      {"cut off, log holds data", "changes", L"transaction log", true, false},
+      {"read-only file", "", L"read-only", false, true},
   };
   for (const auto& c : cases) {
     test::SnapshotTestFolder folder;

@@ -20,7 +20,8 @@ bool LoadHive(const std::wstring& fileName, StoreBuilder& builder, KeyNode& moun
   std::vector<std::pair<hive_node_h, KeyNode*>> pending{{hivex_root(h), &mount}};
   std::u16string name;
   while (!pending.empty()) {
-    const auto [node, key] = pending.back();
+    const hive_node_h node = pending.back().first;
+    KeyNode* const key = pending.back().second;
     pending.pop_back();
     if (const std::int64_t written = hivex_node_timestamp(h, node); written > 0) {
       key->SetLastWriteTime(static_cast<std::uint64_t>(written));
