@@ -171,6 +171,13 @@ root_code=$?
 check "--hive HKCU\\Software is a usage error" "$([[ $root_code -eq 2 ]] && grep -q 'the root must be' "$work/root.err"; echo $?)" \
   "exit $root_code: $(cat "$work/root.err")"
 
+# A second file for a key the volume's hives already fill is refused.
+"$cli" scan --windows "$sample" --hive "HKLM\\SOFTWARE=$work/sample.hives/HKLM-SOFTWARE.hiv" \
+  --data-dir "$work/data-eq" >/dev/null 2>"$work/twice.err"
+twice_code=$?
+check "two files for HKLM\\SOFTWARE exit 3" "$([[ $twice_code -eq 3 ]] && grep -q 'both given for the same key' "$work/twice.err"; echo $?)" \
+  "exit $twice_code: $(cat "$work/twice.err")"
+
 # Errors: nothing is written and the file is named.
 errors=$work/errors
 make_volume "$root/samples/sample.reg" "$root/samples/C" "$errors"

@@ -33,6 +33,13 @@ std::string FolderOf(const std::string& path) {
 }  // namespace
 
 bool HiveSet::Load(HiveMount mount, StoreBuilder& builder, std::wstring& error) {
+  for (const HiveMount& other : mounts_) {
+    if (other.base == mount.base && other.parts.size() == mount.parts.size() &&
+        std::equal(other.parts.begin(), other.parts.end(), mount.parts.begin(), SameName)) {
+      error = L"\"" + mount.fileName + L"\" and \"" + other.fileName + L"\" are both given for the same key";
+      return false;
+    }
+  }
   mount.header = ReadHiveHeader(mount.fileName);
   if (mount.header.state != HiveHeader::State::Intact) {
     error = L"\"" + mount.fileName + L"\": " + mount.header.fault;

@@ -27,7 +27,8 @@ class HiveSet {
   // Checks the file's header and loads it into `builder` at `mount`; a
   // hive mounted inside another one is loaded after it and replaces what
   // the outer hive holds there. False with `error` naming the file (not a
-  // hive, damaged); the builder is then to be discarded.
+  // hive, damaged, or a second file for the same key); the builder is
+  // then to be discarded.
   bool Load(HiveMount mount, StoreBuilder& builder, std::wstring& error);
 
   [[nodiscard]] const std::vector<HiveMount>& Mounts() const noexcept { return mounts_; }
