@@ -5,8 +5,9 @@
 #
 #   - the same findings as a scan of `hivexregedit --export` of the same
 #     hives, at the safe, normal and deep levels, every category;
-#   - exact undo: clean everything, restore the backup, and every hive
-#     exports as before;
+#   - exact undo: clean everything (writing a fix script), restore the
+#     backup, and every hive exports as before; the automatic run cleans
+#     hives too;
 #   - a stop between two hives (KELVARA_STOP_AFTER_HIVES=1) leaves the
 #     first hive cleaned, the others as they were, every hive readable and
 #     the backup complete;
@@ -93,7 +94,7 @@ undo() {
   local name=$1 volume=$2 user=$3 data=$work/data-undo-$1
   export_hives "$volume" >"$work/before.txt"
   "$cli" clean --windows "$volume" --user "$user" --all "${every_category[@]}" --data-dir "$data" \
-    >"$work/clean.log" 2>&1
+    --fix-script "$work/fix-$name.reg" >"$work/clean.log" 2>&1
   local code=$?
   export_hives "$volume" >"$work/cleaned.txt"
   local backup
@@ -101,9 +102,9 @@ undo() {
   "$cli" restore --windows "$volume" --user "$user" --data-dir "$data" "$backup" >"$work/restore.log" 2>&1
   local restore_code=$?
   export_hives "$volume" >"$work/restored.txt"
-  if [[ $code -le 1 && $restore_code -eq 0 ]] && ! cmp -s "$work/before.txt" "$work/cleaned.txt" &&
+  if [[ $code -le 1 && $restore_code -eq 0 && -s $work/fix-$name.reg ]] && ! cmp -s "$work/before.txt" "$work/cleaned.txt" &&
     cmp -s "$work/before.txt" "$work/restored.txt"; then
-    check "$name: clean all then restore gives back every hive key for key, value for value" 0
+    check "$name: clean all (with its fix script) then restore gives back every hive key for key, value for value" 0
   else
     check "$name: undo (clean exit $code, restore exit $restore_code)" 1 \
       "$(diff "$work/before.txt" "$work/restored.txt" | head -8; tail -3 "$work/clean.log" "$work/restore.log")"
@@ -131,6 +132,16 @@ if "$build/bench/registry_gen" --out "$work/gen" --keys 20000 --seed 5 >"$work/g
 else
   check "registry_gen" 1 "$(cat "$work/gen.log")"
 fi
+
+# The automatic run cleans the hives too.
+make_volume "$root/samples/sample.reg" "$root/samples/C" "$work/auto"
+export_hives "$work/auto" >"$work/auto-before.txt"
+"$cli" auto --windows "$work/auto" --user Anna --data-dir "$work/data-auto" >"$work/auto.log" 2>&1
+auto_code=$?
+export_hives "$work/auto" >"$work/auto-after.txt"
+check "auto on the hives: exit 0, hives written, a backup" \
+  "$([[ $auto_code -eq 0 ]] && grep -q '^Hive written: ' "$work/auto.log" && ! cmp -s "$work/auto-before.txt" \
+    "$work/auto-after.txt" && find "$work/data-auto" -name '*.reg' | grep -q .; echo $?)" "exit $auto_code: $(tail -3 "$work/auto.log")"
 
 # A stop between two hives: the first hive written is cleaned completely,
 # the others are as they were, the backup is whole.
