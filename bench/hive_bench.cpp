@@ -130,7 +130,7 @@ int MakeHives(const Options& options) {
       fs::remove(file);
       continue;
     }
-    if (!update.Open(Wide(file), error) || !update.Apply(*tree.node, hive.kept, error) || !update.Commit(error)) {
+    if (!update.Open(Wide(file), error) || !update.Apply(*tree.node, hive.kept, error) || !update.Commit(0, error)) {
       return Fail(error);
     }
   }

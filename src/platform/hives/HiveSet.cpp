@@ -106,7 +106,7 @@ bool HiveSet::WriteBack(RegistryStore& store, const std::function<void(const std
   }
   for (std::size_t i = 0; i < mounts_.size(); ++i) {
     if (!updates[i]->Changed()) continue;
-    if (!updates[i]->Commit(error)) return false;
+    if (!updates[i]->Commit(static_cast<std::uint32_t>(i), error)) return false;
     written.push_back(mounts_[i].fileName);
     if (afterCommit) afterCommit(mounts_[i].fileName);
   }

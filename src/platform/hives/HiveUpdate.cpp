@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "platform/TemporaryNames.h"
 #include "platform/Text.h"
@@ -19,8 +19,6 @@
 
 namespace kelvara::platform {
 namespace {
-
-std::atomic<std::uint32_t> temporarySerial{0};
 
 struct NameLess {
   using is_transparent = void;
@@ -41,19 +39,18 @@ bool SameValues(const std::vector<HiveValue>& stored, const KeyNode& key) {
 
 std::wstring Reason(int code) { return FromUtf8(std::strerror(code)); }
 
-// Writes the folder's entry for a renamed file to the disk.
-bool SyncFolder(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = fsync(fd) == 0;
-  return close(fd) == 0 && synced;
-}
-
-bool SyncFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = fsync(fd) == 0;
-  return close(fd) == 0 && synced;
+// Flushes a file, or a folder's entries, to the disk; the descriptor is
+// closed whatever happens.
+bool Flush(const std::string& path, int flags) {
+  struct Descriptor {
+    int fd;
+    ~Descriptor() {
+      if (fd >= 0) close(fd);
+    }
+  } opened{open(path.c_str(), flags | O_RDONLY | O_CLOEXEC)};
+  if (opened.fd < 0 || fsync(opened.fd) != 0) return false;
+  const int fd = std::exchange(opened.fd, -1);
+  return close(fd) == 0;
 }
 
 }  // namespace
@@ -194,14 +191,14 @@ bool HiveUpdate::Apply(const KeyNode& tree, const std::vector<std::vector<std::u
   return true;
 }
 
-bool HiveUpdate::Commit(std::wstring& error) {
+bool HiveUpdate::Commit(std::uint32_t serial, std::wstring& error) {
   const std::string target = ToUtf8(fileName_);
   const std::size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
   const std::wstring name = FromUtf8(slash == std::string::npos ? target : target.substr(slash + 1));
   RemoveStaleTemporaries(folder);
   const std::string temporary =
-      folder + "/" + ToUtf8(TemporaryFileName(name, static_cast<std::uint32_t>(getpid()), temporarySerial++));
+      folder + "/" + ToUtf8(TemporaryFileName(name, static_cast<std::uint32_t>(getpid()), serial));
   const auto fail = [&](const std::wstring& what, int code) {
     unlink(temporary.c_str());
     error = L"\"" + fileName_ + L"\" was left unchanged: " + what + L" (" + Reason(code) + L")";
@@ -210,9 +207,9 @@ bool HiveUpdate::Commit(std::wstring& error) {
   if (hivex_commit(hive_.get(), temporary.c_str(), 0) != 0) return fail(L"the new hive cannot be written", errno);
   // The replacement keeps the permissions of the file it replaces.
   if (struct stat old{}; stat(target.c_str(), &old) == 0) chmod(temporary.c_str(), old.st_mode & 07777);
-  if (!SyncFile(temporary)) return fail(L"the new hive cannot be flushed to the disk", errno);
+  if (!Flush(temporary, 0)) return fail(L"the new hive cannot be flushed to the disk", errno);
   if (rename(temporary.c_str(), target.c_str()) != 0) return fail(L"the new hive cannot replace it", errno);
-  if (!SyncFolder(folder)) {
+  if (!Flush(folder, O_DIRECTORY)) {
     error = L"\"" + fileName_ + L"\" was replaced, but its folder cannot be flushed (" + Reason(errno) + L")";
     return false;
   }

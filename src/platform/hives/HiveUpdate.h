@@ -18,6 +18,7 @@
 // is never rewritten, the update fails instead (naming key and value).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,9 @@ class HiveUpdate {
   bool Apply(const KeyNode& tree, const std::vector<std::vector<std::u16string>>& kept, std::wstring& error);
   // Whether Apply changed anything.
   [[nodiscard]] bool Changed() const noexcept { return changed_; }
-  // Replaces the file with the changed hive (see above).
-  bool Commit(std::wstring& error);
+  // Replaces the file with the changed hive (see above); `serial` tells
+  // the temporary files of one process's hives in one folder apart.
+  bool Commit(std::uint32_t serial, std::wstring& error);
 
  private:
   bool ApplyValues(hive_node_h node, const KeyNode& key, std::wstring& error);
