@@ -32,11 +32,6 @@ bool SameName(std::u16string_view a, std::u16string_view b) noexcept {
   return a.size() == b.size() && CompareNames(a, b) == 0;
 }
 
-void UpperName(std::u16string_view name, std::u16string& upper) {
-  upper.resize(name.size());
-  for (std::size_t i = 0; i < name.size(); ++i) upper[i] = static_cast<char16_t>(Upper(name[i]));
-}
-
 std::uint32_t HashName(std::u16string_view name) noexcept {
   // FNV-1a over the upper-cased code units.
   std::uint32_t hash = 2166136261u;
