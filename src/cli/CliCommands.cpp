@@ -17,6 +17,7 @@
 #include "cli/RegistrySource.h"
 #include "cli/RestoreCommand.h"
 #include "cli/ScanSettings.h"
+#include "cli/TuneupCommand.h"
 #include "config/ConfigObject.h"
 #include "config/DataFolders.h"
 #include "config/DateTime.h"
@@ -173,7 +174,7 @@ int RunCommand(const std::vector<std::wstring>& argv) {
     return RestorePointCommand(args);
   }
   if (!args.registryFiles.empty() && args.drives.empty() && args.command != Command::Restore &&
-      args.command != Command::Backup && args.command != Command::Backups) {
+      args.command != Command::Backup && args.command != Command::Backups && args.command != Command::Tuneup) {
     Print(stderr, L"kelvara-cli: a snapshot needs its system drive: add --drive C=DIR\n");
     return kExitUsage;
   }
@@ -204,6 +205,9 @@ int RunCommand(const std::vector<std::wstring>& argv) {
       break;
     case Command::Backups:
       code = BackupsCommand(args, source);
+      break;
+    case Command::Tuneup:
+      code = TuneupCommand(args, source);
       break;
     case Command::Categories:
     case Command::Help:
