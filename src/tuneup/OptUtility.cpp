@@ -5,6 +5,7 @@
 #include "sysutil/PublicFuns.h"
 #include "tuneup/OptCatalogue.h"
 #include "tuneup/OptRegistry.h"
+#include "tuneup/OptSpecialItems.h"
 #include "tuneup/OptValueCheck.h"
 #include "tuneup/OptValueWriter.h"
 
@@ -39,6 +40,9 @@ void TOptSettingsHelper::InitItems(const TMemIniFile& config) {
   fRegItems.clear();
   fSearched = false;
   LoadOptItems(config, fRegItems, fOS, fSSDPresent);
+  TOptItem special;
+  if (BuildIDECheckItem(special, fOS)) fRegItems.push_back(std::move(special));
+  if ((fOS == os2K || fOS == osXP) && BuildStaticIPItem(special, fOS)) fRegItems.push_back(std::move(special));
 }
 
 void TOptSettingsHelper::SearchUnOptimizedItems() {
@@ -47,6 +51,7 @@ void TOptSettingsHelper::SearchUnOptimizedItems() {
     item.Optimized = true;
     const bool forRunning = item.OS.Contains(fOS) || item.OS == TOSSet{osAll};
     if (!item.RegItem.empty() && forRunning) item.Optimized = SearchItemValues(item, memoryMiB);
+    if (item.RegItem.empty() && item.TranName == kStaticIPItem) item.Optimized = !StaticIPUnoptimized(fSetupIP);
   }
   fSearched = true;
 }
@@ -66,6 +71,15 @@ bool TOptSettingsHelper::Optimize(TOptItem& item, bool restore) {
   fErrors.clear();
   if (!JournalUsable()) return false;
   const TOptWriteContext context{fOS, GetTotalMemoryMiB(), &fJournal, &fErrors, &fUndone};
+  if (item.TranName == kStaticIPItem) {
+    if (restore) {
+      RevertStaticIP(context);
+    } else {
+      ApplyStaticIP(context);
+    }
+    SaveJournal();
+    return fErrors.empty();
+  }
   for (const TRegItem& value : item.RegItem) {
     if (restore) {
       RestoreOptValue(value, context);
@@ -81,6 +95,8 @@ bool TOptSettingsHelper::RestoreAllItems(const TMemIniFile& config) {
   fErrors.clear();
   if (!JournalUsable()) return false;
   const TOptWriteContext context{fOS, GetTotalMemoryMiB(), &fJournal, &fErrors, &fUndone};
+  RevertStaticIP(context);
+  RestoreIDEChannels(fOS, context);
   for (const TOptItem& item : fRegItems) {
     for (const TRegItem& value : item.RegItem) RestoreOptValue(value, context);
   }

@@ -20,7 +20,8 @@ class TOptSettingsHelper {
   // `ssdPresent` is the machine's SSD flag, which shapes the catalogue.
   TOptSettingsHelper(const TMemIniFile& config, const std::wstring& dataPath, bool ssdPresent);
 
-  // Replaces the items with the catalogue's for this machine.
+  // Replaces the items with the catalogue's for this machine, then the
+  // disk-channel and static-address items when they apply.
   void InitItems(const TMemIniFile& config);
   // Sets every item's Optimized from the registry as it is now; reads
   // only, creates nothing.
@@ -51,6 +52,7 @@ class TOptSettingsHelper {
 
   std::vector<TOptItem> fRegItems;
   TWinVersion fOS;
+  bool fSetupIP = true;
   bool fSearched = false;
   bool fSSDPresent;
   TOptUndoJournal fJournal;

@@ -55,29 +55,6 @@ void RemoveCreatedKeys(platform::HKey root, const std::wstring& key, TOptUndoJou
   }
 }
 
-void WriteOne(const TRegItem& value, const TRawValue& raw, const TOptWriteContext& context) {
-  const std::wstring name = OptValueName(value.RootKey, value.Key, value.Value);
-  const long openCode = OpenOptKeyForWrite(value.RootKey, value.Key, false);
-  if (openCode != platform::kErrorSuccess && openCode != platform::kErrorFileNotFound) return;
-  TOptValueRecord record{value.RootKey, value.Key, value.Value, false, 0, {}};
-  TRawValue previous;
-  const TOptRead read = ReadOptValue(value.RootKey, value.Key, value.Value, previous);
-  if (read == TOptRead::Denied) return;
-  if (read == TOptRead::Found) {
-    record.Existed = true;
-    record.Type = previous.Type;
-    record.Data = previous.Data;
-  }
-  std::wstring error;
-  if (!context.journal->Record(record, MissingOptKeys(value.RootKey, value.Key), error)) {
-    Fail(context, name + L": not changed, " + error);
-    return;
-  }
-  ForgetUndone(context, value.RootKey, value.Key, value.Value);
-  const long code = WriteOptValue(value.RootKey, value.Key, value.Value, raw.Type, raw.Data);
-  if (code != platform::kErrorSuccess) Fail(context, name + L": cannot be written: " + CodeText(code));
-}
-
 void RestoreDefault(const TRegItem& value, const TOSDefaultValue& entry, const TOptWriteContext& context) {
   const std::wstring name = OptValueName(value.RootKey, value.Key, value.Value);
   long code = platform::kErrorSuccess;
@@ -101,6 +78,32 @@ std::wstring OptValueName(platform::HKey root, const std::wstring& key, const st
   return RootKeyToName(root) + L"\\" + key + L" \"" + value + L"\"";
 }
 
+bool WriteRecordedValue(platform::HKey root, const std::wstring& key, const std::wstring& valueName,
+                        const TRawValue& raw, const TOptWriteContext& context) {
+  const std::wstring name = OptValueName(root, key, valueName);
+  const long openCode = OpenOptKeyForWrite(root, key, false);
+  if (openCode != platform::kErrorSuccess && openCode != platform::kErrorFileNotFound) return false;
+  TOptValueRecord record{root, key, valueName, false, 0, {}};
+  TRawValue previous;
+  const TOptRead read = ReadOptValue(root, key, valueName, previous);
+  if (read == TOptRead::Denied) return false;
+  if (read == TOptRead::Found) {
+    record.Existed = true;
+    record.Type = previous.Type;
+    record.Data = previous.Data;
+  }
+  std::wstring error;
+  if (!context.journal->Record(record, MissingOptKeys(root, key), error)) {
+    Fail(context, name + L": not changed, " + error);
+    return false;
+  }
+  ForgetUndone(context, root, key, valueName);
+  const long code = WriteOptValue(root, key, valueName, raw.Type, raw.Data);
+  if (code == platform::kErrorSuccess) return true;
+  Fail(context, name + L": cannot be written: " + CodeText(code));
+  return false;
+}
+
 void ApplyOptValue(const TRegItem& value, const TOptWriteContext& context) {
   for (const TOSDefaultValue& entry : value.Default) {
     if (!Applies(entry, context.running)) continue;
@@ -110,7 +113,7 @@ void ApplyOptValue(const TRegItem& value, const TOptWriteContext& context) {
     } else {
       raw = OptValueBytes(value.KeyType, value.Data);
     }
-    if (raw) WriteOne(value, *raw, context);
+    if (raw) WriteRecordedValue(value.RootKey, value.Key, value.Value, *raw, context);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tuneup/OptRegistry.h"
 #include "tuneup/OptUndoJournal.h"
 #include "tuneup/uOptDefine.h"
 
@@ -25,6 +26,11 @@ struct TOptWriteContext {
   std::vector<TOptKeyRecord>* undone = nullptr;
 };
 
+// Records the value's state in the journal, then writes `raw` (creating
+// the key). False, with the reason in the errors, when the key exists but
+// refuses writing, the journal cannot be written, or the write fails.
+bool WriteRecordedValue(platform::HKey root, const std::wstring& key, const std::wstring& valueName,
+                        const TRawValue& raw, const TOptWriteContext& context);
 // Writes the optimized data for every default entry of the value that
 // applies to the running version (none: nothing is written). A key that
 // exists but cannot be opened for writing is left alone.
