@@ -158,7 +158,7 @@ int Win32Machine::ChassisType() {
   }
   ComPtr<IWbemClassObject> first;
   ULONG got = 0;
-  if (FAILED(rows.get()->Next(WBEM_INFINITE, 1, first.put(), &got)) || got == 0 || !first) return 0;
+  if (FAILED(rows.get()->Next(static_cast<LONG>(WBEM_INFINITE), 1, first.put(), &got)) || got == 0 || !first) return 0;
   Variant value;
   if (FAILED(first.get()->Get(L"ChassisTypes", 0, &value, nullptr, nullptr))) return 0;
   if ((value.get().vt & VT_ARRAY) == 0 || value.get().parray == nullptr) return 0;
