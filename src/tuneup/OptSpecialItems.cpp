@@ -100,7 +100,10 @@ std::string DnsText() {
   const std::vector<std::string> servers = GetDnsServers();
   std::string text;
   if (!servers.empty()) text = ToUtf8(Trim(FromUtf8(servers[0])));
-  if (servers.size() > 1) text += "," + ToUtf8(Trim(FromUtf8(servers[1])));
+  if (servers.size() > 1) {
+    text.push_back(',');
+    text.append(ToUtf8(Trim(FromUtf8(servers[1]))));
+  }
   return text;
 }
 
