@@ -39,10 +39,32 @@ bool QueryExtents(HANDLE volume, std::vector<std::uint8_t>& buffer) {
                            static_cast<DWORD>(buffer.size()), &returned, nullptr) != FALSE;
 }
 
-// One element of a one-dimensional array as a number, read by the width the
-// array itself reports (Wine's chassis array says VT_I4 and holds 16-bit
-// numbers); text is parsed, anything else gives nullopt.
-std::optional<long long> FirstElement(SAFEARRAY* array) {
+// The width in bytes of an integer property type; 0 for other types.
+UINT CimWidth(CIMTYPE type) {
+  switch (type & ~CIM_FLAG_ARRAY) {
+    case CIM_SINT8:
+    case CIM_UINT8:
+      return 1;
+    case CIM_SINT16:
+    case CIM_UINT16:
+      return 2;
+    case CIM_SINT32:
+    case CIM_UINT32:
+      return 4;
+    case CIM_SINT64:
+    case CIM_UINT64:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
+// The first element of a one-dimensional array as a number. Integers are
+// read by the property's own type where it is narrower than the array's
+// elements: Wine's chassis array (uint16 in WMI) says VT_I4 and holds
+// 16-bit numbers, whose upper neighbours would make a 32-bit read garbage.
+// Text is parsed; anything else gives nullopt.
+std::optional<long long> FirstElement(SAFEARRAY* array, UINT propertyWidth) {
   LONG lower = 0;
   LONG upper = -1;
   if (::SafeArrayGetDim(array) != 1 || FAILED(::SafeArrayGetLBound(array, 1, &lower)) ||
@@ -51,7 +73,8 @@ std::optional<long long> FirstElement(SAFEARRAY* array) {
   }
   VARTYPE type = VT_EMPTY;
   if (FAILED(::SafeArrayGetVartype(array, &type))) return std::nullopt;
-  const UINT width = ::SafeArrayGetElemsize(array);
+  UINT width = ::SafeArrayGetElemsize(array);
+  if (propertyWidth != 0 && propertyWidth < width) width = propertyWidth;
   void* data = nullptr;
   if (FAILED(::SafeArrayAccessData(array, &data))) return std::nullopt;
   std::optional<long long> number;
@@ -160,9 +183,10 @@ int Win32Machine::ChassisType() {
   ULONG got = 0;
   if (FAILED(rows.get()->Next(static_cast<LONG>(WBEM_INFINITE), 1, first.put(), &got)) || got == 0 || !first) return 0;
   Variant value;
-  if (FAILED(first.get()->Get(L"ChassisTypes", 0, &value, nullptr, nullptr))) return 0;
+  CIMTYPE type = CIM_EMPTY;
+  if (FAILED(first.get()->Get(L"ChassisTypes", 0, &value, &type, nullptr))) return 0;
   if ((value.get().vt & VT_ARRAY) == 0 || value.get().parray == nullptr) return 0;
-  return ChassisTypeNumber(FirstElement(value.get().parray).value_or(0));
+  return ChassisTypeNumber(FirstElement(value.get().parray, CimWidth(type)).value_or(0));
 }
 
 }  // namespace kelvara::platform::win32
