@@ -12,13 +12,13 @@
 namespace kelvara::ui::win32 {
 namespace {
 
+COLORREF ToColorRef(TColor color) { return static_cast<COLORREF>(color & 0x00FFFFFFu); }
+
 constexpr UINT_PTR kSubclassId = 2;
 constexpr int kBoxSize = 13;
 // The category images: a coloured badge per category, in image order.
 constexpr std::array<COLORREF, 5> kCategoryColors = {RGB(0, 120, 215), RGB(16, 137, 62), RGB(202, 80, 16),
                                                      RGB(135, 100, 184), RGB(0, 153, 188)};
-
-COLORREF ToColorRef(TColor color) { return static_cast<COLORREF>(color & 0x00FFFFFFu); }
 
 std::wstring RowString(const TOptTreeRow& row) {
   if (row.IsCategory) return row.Text;

@@ -14,17 +14,13 @@
 namespace kelvara::ui::win32 {
 namespace {
 
+COLORREF ToColorRef(TColor color) { return static_cast<COLORREF>(color & 0x00FFFFFFu); }
+
 constexpr wchar_t kPageClass[] = L"TFrmOptimizer";
 constexpr int kFirstControlId = 500;
 constexpr int kStatusId = 520;
 constexpr int kListId = 521;
 constexpr UINT_PTR kSubclassId = 3;
-
-COLORREF ToColorRef(TColor color) { return static_cast<COLORREF>(color & 0x00FFFFFFu); }
-
-void Place(HWND control, int x, int y, int width, int height) {
-  ::SetWindowPos(control, nullptr, x, y, std::max(0, width), std::max(0, height), SWP_NOZORDER | SWP_NOACTIVATE);
-}
 
 // Draws `text` at `x` in `color`; returns the x after it.
 int DrawPart(HDC dc, const std::wstring& text, int x, const RECT& line, COLORREF color) {
@@ -85,7 +81,7 @@ LRESULT CALLBACK TWin32OptimizerPage::ParentSized(HWND window, UINT message, WPA
                                                   DWORD_PTR data) {
   if (message == WM_SIZE) {
     auto* page = reinterpret_cast<TWin32OptimizerPage*>(data);
-    if (page->Handle() != nullptr) Place(page->Handle(), 0, 0, LOWORD(lParam), HIWORD(lParam));
+    if (page->Handle() != nullptr) PlaceControl(page->Handle(), 0, 0, LOWORD(lParam), HIWORD(lParam));
   }
   return ::DefSubclassProc(window, message, wParam, lParam);
 }
@@ -126,23 +122,23 @@ void TWin32OptimizerPage::LayoutControls() {
   const int buttonHeight = layout.ButtonHeight();
   int y = margin;
   const int statusHeight = large.LineHeight() + layout.Y(8);
-  Place(fStatus, margin, y, width, statusHeight);
+  PlaceControl(fStatus, margin, y, width, statusHeight);
   y += statusHeight + layout.Y(3);
   const int buttonsTop = client.bottom - margin - buttonHeight;
   const int hintTop = buttonsTop - layout.Y(4) - layout.LineHeight();
-  Place(fList->Handle(), margin, y, width, hintTop - layout.Y(3) - y);
-  Place(ControlWindow(TOptControl::Hint), margin, hintTop, width, layout.LineHeight());
+  PlaceControl(fList->Handle(), margin, y, width, hintTop - layout.Y(3) - y);
+  PlaceControl(ControlWindow(TOptControl::Hint), margin, hintTop, width, layout.LineHeight());
   int x = margin;
   for (const TOptControl c : {TOptControl::SelectAll, TOptControl::SelectNone}) {
     const int w = layout.ButtonWidth(WindowText(ControlWindow(c)));
-    Place(ControlWindow(c), x, buttonsTop, w, buttonHeight);
+    PlaceControl(ControlWindow(c), x, buttonsTop, w, buttonHeight);
     x += w + gap;
   }
   int right = client.right - margin;
   for (const TOptControl c : {TOptControl::SystemDefault, TOptControl::Optimize}) {
     const int w = layout.ButtonWidth(WindowText(ControlWindow(c)));
     right -= w;
-    Place(ControlWindow(c), right, buttonsTop, w, buttonHeight);
+    PlaceControl(ControlWindow(c), right, buttonsTop, w, buttonHeight);
     right -= gap;
   }
   ::InvalidateRect(Handle(), nullptr, TRUE);
@@ -175,7 +171,7 @@ void TWin32OptimizerPage::ShowPage(bool visible) {
   if (visible) {
     RECT client{};
     ::GetClientRect(fParent, &client);
-    Place(Handle(), 0, 0, client.right, client.bottom);
+    PlaceControl(Handle(), 0, 0, client.right, client.bottom);
     LayoutControls();
   }
   ::ShowWindow(Handle(), visible ? SW_SHOW : SW_HIDE);
