@@ -124,10 +124,10 @@ void TOptimizerList::Draw(const DRAWITEMSTRUCT& item) const {
     DrawBox(dc, RECT{indent, middle - box / 2, indent + box, middle - box / 2 + box}, row.Checked);
     ::SetTextColor(dc, ToColorRef(kOptDarkGrey));
     RECT text{indent + box + layout.Scale(6), rect.top, rect.right, rect.bottom};
-    RECT measured = text;
-    ::DrawTextW(dc, row.Text.c_str(), -1, &measured, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc, row.Text.c_str(), static_cast<int>(row.Text.size()), &extent);
     ::DrawTextW(dc, row.Text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-    RECT status{measured.right + layout.Scale(kOptStatusGap), rect.top, rect.right, rect.bottom};
+    RECT status{text.left + extent.cx + layout.Scale(kOptStatusGap), rect.top, rect.right, rect.bottom};
     ::SetTextColor(dc, ToColorRef(row.StatusColor));
     ::DrawTextW(dc, row.StatusText.c_str(), -1, &status, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   }
