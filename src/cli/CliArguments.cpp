@@ -22,6 +22,7 @@ bool ParseCommand(const std::wstring& word, Command& command) {
       {L"backup", Command::Backup},
       {L"backups", Command::Backups},
       {L"restore-point", Command::RestorePoint},
+      {L"tuneup", Command::Tuneup},
   };
   for (const auto& [name, value] : kCommands) {
     if (word == name) {
@@ -93,6 +94,9 @@ std::wstring UsageText() {
          L"  kelvara-cli backup [SOURCE] [--backup-dir DIR]      (restore FILE.rbk: a full restore)\n"
          L"  kelvara-cli backups [--backup-dir DIR] [--json]\n"
          L"  kelvara-cli restore-point create|list [--json]\n"
+         L"  kelvara-cli tuneup [SOURCE] [--ssd yes|no] [--json]\n"
+         L"  kelvara-cli tuneup apply [SOURCE] (--item NAME)...|--unoptimized [--ssd yes|no] [--out FILE.reg]\n"
+         L"  kelvara-cli tuneup default [SOURCE] (--item NAME)...|--all [--ssd yes|no] [--out FILE.reg]\n"
          L"Every command takes --data-dir DIR (Config.ini, Exclusion.dat, Backup\\, Errorlog.txt).\n"
          L"SOURCE: --registry FILE.reg (repeatable) [--drive LETTER=DIR]... [--user NAME] [--os MAJOR.MINOR]\n"
          L"        [--arch x64|x86] [--no-admin]; without --registry on Windows: the live registry.\n"
@@ -222,6 +226,20 @@ std::optional<CliArguments> ParseArguments(const std::vector<std::wstring>& args
       out.backupsToRestore.push_back(a);
     } else if (out.command == Command::RestorePoint && out.restorePointAction.empty() && !a.starts_with(L"--")) {
       out.restorePointAction = a;
+    } else if (out.command == Command::Tuneup && i == 1 && (a == L"apply" || a == L"default")) {
+      out.tuneupAction = a;
+    } else if (out.command == Command::Tuneup && a == L"--item") {
+      if (!value(v)) return std::nullopt;
+      out.items.push_back(v);
+    } else if (out.command == Command::Tuneup && a == L"--unoptimized") {
+      out.unoptimized = true;
+    } else if (out.command == Command::Tuneup && a == L"--ssd") {
+      if (!value(v)) return std::nullopt;
+      if (v != L"yes" && v != L"no") {
+        error = L"--ssd expects yes or no, not \"" + v + L"\"";
+        return std::nullopt;
+      }
+      out.ssd = v == L"yes";
     } else {
       error = L"unknown option \"" + a + L"\"";
       return std::nullopt;
@@ -249,6 +267,31 @@ std::optional<CliArguments> ParseArguments(const std::vector<std::wstring>& args
     error = L"restore-point needs create or list";
     return std::nullopt;
   }
+  if (out.command == Command::Tuneup) {
+    const bool apply = out.tuneupAction == L"apply";
+    const bool restore = out.tuneupAction == L"default";
+    const bool named = !out.items.empty();
+    if (apply && named == out.unoptimized) {
+      error = L"tuneup apply needs either --item NAME or --unoptimized";
+      return std::nullopt;
+    }
+    if (restore && named == out.all) {
+      error = L"tuneup default needs either --item NAME or --all";
+      return std::nullopt;
+    }
+    if (!apply && !restore && (named || out.unoptimized || out.all)) {
+      error = L"--item, --unoptimized and --all choose the items of tuneup apply or default";
+      return std::nullopt;
+    }
+    if (apply && out.all) {
+      error = L"tuneup apply takes --unoptimized, not --all";
+      return std::nullopt;
+    }
+    if (restore && out.unoptimized) {
+      error = L"tuneup default takes --all, not --unoptimized";
+      return std::nullopt;
+    }
+  }
   const bool cleans = out.command == Command::Clean;
   const bool listsBackups = out.command == Command::Backup || out.command == Command::Backups;
   if (!cleans && (out.noBackup || (!out.backupDir.empty() && !listsBackups) || !out.fixScript.empty())) {
@@ -263,8 +306,9 @@ std::optional<CliArguments> ParseArguments(const std::vector<std::wstring>& args
     error = L"--max-rounds needs --until-stable";
     return std::nullopt;
   }
-  if (!out.outFile.empty() && !cleans && out.command != Command::Restore) {
-    error = L"--out belongs to clean and restore";
+  const bool changesTuneup = out.command == Command::Tuneup && !out.tuneupAction.empty();
+  if (!out.outFile.empty() && !cleans && out.command != Command::Restore && !changesTuneup) {
+    error = L"--out belongs to clean, restore and tuneup apply or default";
     return std::nullopt;
   }
   return out;

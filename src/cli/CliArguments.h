@@ -9,7 +9,7 @@
 
 namespace kelvara::cli {
 
-enum class Command { Scan, Clean, Restore, Auto, Categories, Help, Version, Backup, Backups, RestorePoint };
+enum class Command { Scan, Clean, Restore, Auto, Categories, Help, Version, Backup, Backups, RestorePoint, Tuneup };
 
 struct DriveOption {
   wchar_t letter = L'C';
@@ -56,6 +56,12 @@ struct CliArguments {
   bool json = false;
   std::wstring dataDir;
   std::wstring restorePointAction;  // "create" or "list"
+  // The tune-up: "" lists, "apply" or "default" changes the named items
+  // (or every unoptimized one, or with --all every one).
+  std::wstring tuneupAction;
+  std::vector<std::wstring> items;
+  bool unoptimized = false;
+  std::optional<bool> ssd;  // unset: the machine's own answer
 
   // Whether the registry is a snapshot read from files.
   [[nodiscard]] bool ReadsSnapshot() const noexcept {

@@ -18,6 +18,7 @@
 #include "cli/RegistrySource.h"
 #include "cli/RestoreCommand.h"
 #include "cli/ScanSettings.h"
+#include "cli/TuneupCommand.h"
 #include "config/ConfigObject.h"
 #include "config/DataFolders.h"
 #include "config/DateTime.h"
@@ -176,7 +177,8 @@ int RunCommand(const std::vector<std::wstring>& argv) {
     return RestorePointCommand(args);
   }
   if ((!args.registryFiles.empty() || !args.hives.empty()) && args.windowsDir.empty() && args.drives.empty() &&
-      args.command != Command::Restore && args.command != Command::Backup && args.command != Command::Backups) {
+      args.command != Command::Restore && args.command != Command::Backup && args.command != Command::Backups &&
+      args.command != Command::Tuneup) {
     Print(stderr, L"kelvara-cli: a snapshot needs its system drive: add --drive C=DIR\n");
     return kExitUsage;
   }
@@ -207,6 +209,9 @@ int RunCommand(const std::vector<std::wstring>& argv) {
       break;
     case Command::Backups:
       code = BackupsCommand(args, source);
+      break;
+    case Command::Tuneup:
+      code = TuneupCommand(args, source);
       break;
     case Command::Categories:
     case Command::Help:

@@ -7,6 +7,8 @@
 
 #include "platform/FileSystemApi.h"
 #include "platform/HostFilesApi.h"
+#include "platform/MachineApi.h"
+#include "platform/NetworkApi.h"
 #include "platform/ProcessApi.h"
 #include "platform/RegistryApi.h"
 #include "platform/SecurityApi.h"
@@ -24,6 +26,10 @@ struct Platform {
   std::shared_ptr<ProcessApi> process;
   // Optional: a platform without it has no System Restore.
   std::shared_ptr<SystemRestoreApi> systemRestore;
+  // Optional: without them the machine has no SSD, no known chassis, no
+  // dial-up connection and no adapters.
+  std::shared_ptr<MachineApi> machine;
+  std::shared_ptr<NetworkApi> network;
 };
 
 // Installs `platform` as the process-wide one; every member must be set.
@@ -39,5 +45,8 @@ inline SecurityApi& Security() { return *Current().security; }
 inline ProcessApi& Process() { return *Current().process; }
 // Null when the platform has no System Restore.
 inline SystemRestoreApi* SystemRestore() { return Current().systemRestore.get(); }
+// Null when the platform has no such facility.
+inline MachineApi* Machine() { return Current().machine.get(); }
+inline NetworkApi* Network() { return Current().network.get(); }
 
 }  // namespace kelvara::platform

@@ -122,7 +122,7 @@ TEST(CliArgumentsTest, ParsesCommandsAndOptionsOrNamesTheUsageError) {
       {{L"restore"}, L"restore needs the backup file to import", {}},
       {{L"scan", L"--no-backup"}, L"--no-backup, --backup-dir and --fix-script belong to clean", {}},
       {{L"auto", L"--fix-script", L"f.reg"}, L"--no-backup, --backup-dir and --fix-script belong to clean", {}},
-      {{L"scan", L"--out", L"o.reg"}, L"--out belongs to clean and restore", {}},
+      {{L"scan", L"--out", L"o.reg"}, L"--out belongs to clean, restore and tuneup apply or default", {}},
       {{L"scan", L"--user", L"Nobody"},
        L"--user \"Nobody\" chooses the running user of a snapshot and needs --registry, --hive or --windows",
        {}},

@@ -541,5 +541,54 @@ TEST_F(CliSampleTest, AScanThatRunsOutOfMemoryEndsWithExitCode3AndNeverSaysFinis
   }
 }
 
+TEST_F(CliSampleTest, TuneupApplyThenDefaultGivesBackTheSampleAndListsTheItemsOfItsVersion) {
+  const fs::path empty = folder_ / "empty.reg";
+  std::ofstream(empty, std::ios::binary) << "Windows Registry Editor Version 5.00\r\n";
+  const fs::path before = folder_ / "before.reg";
+  ASSERT_EQ(Run(Args({L"restore", empty.wstring(), L"--out", before.wstring()}, Source())), kExitDone) << err_;
+
+  ASSERT_EQ(Run(Args({L"tuneup", L"--os", L"6.1", L"--json"}, Source())), kExitDone) << err_;
+  EXPECT_EQ(out_.rfind("{\"os\":\"6.1\",\"ssd\":false,\"unoptimized\":35,", 0), 0u) << out_;
+  EXPECT_EQ(out_.find("\"BootDelay\""), std::string::npos);
+  ASSERT_EQ(Run(Args({L"tuneup", L"--os", L"6.1", L"--ssd", L"yes"}, Source())), kExitDone) << err_;
+  EXPECT_NE(out_.find("SSD Optimize\n  Unoptimized\tDisableDefragBoot\t"), std::string::npos) << out_;
+
+  const fs::path applied = folder_ / "applied.reg";
+  ASSERT_EQ(Run(Args({L"tuneup", L"apply", L"--os", L"6.1", L"--unoptimized", L"--out", applied.wstring()}, Source())),
+            kExitDone)
+      << err_;
+  EXPECT_NE(out_.find("applied\tTimeOut\n"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("Congratulate! All items have been optimized"), std::string::npos) << out_;
+  EXPECT_NE(ExportContent(applied), ExportContent(before));
+
+  const fs::path restored = folder_ / "restored.reg";
+  ASSERT_EQ(Run(Args({L"tuneup", L"default", L"--os", L"6.1", L"--item", L"TimeOut", L"--out", restored.wstring()},
+                     Source(applied))),
+            kExitDone)
+      << err_;
+  ASSERT_EQ(
+      Run(Args({L"tuneup", L"default", L"--os", L"6.1", L"--all", L"--out", restored.wstring()}, Source(restored))),
+      kExitDone)
+      << err_;
+  EXPECT_EQ(ExportContent(restored), ExportContent(before));
+  EXPECT_FALSE(fs::exists(folder_ / "data" / "OptUndoJournal.txt"));
+
+  struct UsageCase {
+    std::vector<std::wstring> args;
+    const char* message;
+  };
+  const UsageCase usage[] = {
+      {{L"tuneup", L"apply"}, "tuneup apply needs either --item NAME or --unoptimized"},
+      {{L"tuneup", L"default", L"--item", L"TimeOut", L"--all"}, "tuneup default needs either --item NAME or --all"},
+      {{L"tuneup", L"--unoptimized"}, "--item, --unoptimized and --all choose the items"},
+      {{L"tuneup", L"--ssd", L"maybe"}, "--ssd expects yes or no"},
+      {{L"tuneup", L"apply", L"--item", L"BootDelay"}, "this machine offers no tune-up item \"BootDelay\""},
+  };
+  for (const UsageCase& c : usage) {
+    EXPECT_EQ(Run(Args(c.args, Source())), kExitUsage);
+    EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
+  }
+}
+
 }  // namespace
 }  // namespace kelvara::cli

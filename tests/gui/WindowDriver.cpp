@@ -9,10 +9,13 @@
 //   waitchild CLASS|=TITLE TEXT MS   a visible child with that text appears
 //   listrows CLASS|=TITLE       one line per row of each visible list view:
 //                               its cells joined by "|"
+//   boxrows CLASS|=TITLE        one line per row of each visible list box
+//                               (the system copies each row's text across)
 //   listselect CLASS|=TITLE ROW selects that row (from 0) of the visible list view
 //   waitprogress CLASS|=TITLE PERCENT MS   a progress bar (not a moving one)
 //                               reaches that position
-//   click CLASS|=TITLE TEXT     BM_CLICK on the child button with that text
+//   click CLASS|=TITLE TEXT     BM_CLICK on the child button with that text (a
+//                               shown one when there is one)
 //   rect CLASS                  left top width height of the window
 //   resize CLASS W H            SetWindowPos to that size
 //   pixel CLASS X Y             the screen colour at a client point, RRGGBB
@@ -313,16 +316,34 @@ int wmain(int argc, wchar_t** argv) {
     }
     return 0;
   }
+  if (command == L"boxrows") {
+    for (const HWND child : Children(window)) {
+      if (!IsClass(child, L"ListBox") || !::IsWindowVisible(child)) continue;
+      const int count = static_cast<int>(::SendMessageW(child, LB_GETCOUNT, 0, 0));
+      for (int row = 0; row < count; ++row) {
+        const LRESULT length = ::SendMessageW(child, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+        if (length < 0) continue;
+        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+        ::SendMessageW(child, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
+        text.resize(static_cast<std::size_t>(length));
+        std::printf("%ls\n", text.c_str());
+      }
+    }
+    return 0;
+  }
   if (command == L"listselect" && argc > 3) {
     const HWND list = FirstVisibleList(window);
     if (list == nullptr) return Fail("no visible list");
     return SelectRow(list, _wtoi(argv[3])) ? 0 : 1;
   }
   if (command == L"click" && argc > 3) {
-    for (const HWND child : Children(window)) {
-      if (Text(child) == argv[3]) {
-        ::PostMessageW(child, BM_CLICK, 0, 0);
-        return 0;
+    // A shown button first: a hidden page may have one of the same text.
+    for (const bool shownOnly : {true, false}) {
+      for (const HWND child : Children(window)) {
+        if (Text(child) == argv[3] && (!shownOnly || ::IsWindowVisible(child))) {
+          ::PostMessageW(child, BM_CLICK, 0, 0);
+          return 0;
+        }
       }
     }
     return Fail("no such button");

@@ -186,8 +186,8 @@ check "the title is Kelvara X" test "$(driver title TFrmKLV)" = "Kelvara X"
 driver children TFrmKLV >"$work/main.txt"
 check "the menu button is shown" grep -q '^Menu|1' "$work/main.txt"
 check "the registry cleaner's page button is shown" grep -q '^Registry Cleaner|1' "$work/main.txt"
-check "page buttons of pages this program lacks are hidden" sh -c \
-  "grep -q '^System Tuneup|0' '$work/main.txt' && grep -q '^Registry Defrag|0' '$work/main.txt'"
+check "the tune-up's page button is shown" grep -q '^System Tuneup|1' "$work/main.txt"
+check "the page button of the page this program lacks is hidden" grep -q '^Registry Defrag|0' "$work/main.txt"
 driver resize TFrmKLV 400 300 >/dev/null
 read -r _ _ width height <<<"$(driver rect TFrmKLV)"
 check "the window keeps at least 850 x 580 (got ${width}x${height})" test "${width:-0}" -ge 850 -a "${height:-0}" -ge 580

@@ -129,7 +129,8 @@ bool FakeHostFiles::ForceDeleteFile(const std::wstring& path) {
 }
 
 void FakePlatform::Install() const {
-  platform::Install(platform::Platform{registry, files, hostFiles, system, security, process, nullptr});
+  platform::Install(
+      platform::Platform{registry, files, hostFiles, system, security, process, nullptr, nullptr, nullptr});
   InitSystemUtilities();
 }
 

@@ -11,7 +11,10 @@
 namespace kelvara::platform {
 
 platform::Platform SnapshotFacilities::Platform() const {
-  return platform::Platform{registry, files, hostFiles, system, security, process, systemRestore};
+  platform::Platform installed{registry, files, hostFiles, system, security, process, systemRestore, {}, {}};
+  installed.machine = machine;
+  installed.network = network;
+  return installed;
 }
 
 SnapshotFacilities MakeSnapshotFacilities(SnapshotSettings settings) {
@@ -35,6 +38,8 @@ SnapshotFacilities MakeSnapshotFacilities(SnapshotSettings settings) {
   result.security = std::make_shared<SnapshotSecurity>(std::move(settings.security));
   result.process = std::make_shared<SnapshotProcess>(std::move(settings.process));
   result.systemRestore = std::make_shared<ScriptedSystemRestore>(std::move(settings.systemRestore));
+  result.machine = std::make_shared<SnapshotMachine>(std::move(settings.machine));
+  result.network = std::make_shared<SnapshotNetwork>(std::move(settings.network));
   return result;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/snapshot/FaultyHostFiles.h"
 #include "platform/snapshot/RegistryStore.h"
 #include "platform/snapshot/ScriptedSystemRestore.h"
+#include "platform/snapshot/SnapshotHardware.h"
 #include "platform/snapshot/SnapshotProcess.h"
 #include "platform/snapshot/SnapshotRegistry.h"
 #include "platform/snapshot/SnapshotSecurity.h"
@@ -38,6 +39,8 @@ struct SnapshotSettings {
   SecuritySettings security;
   ProcessSettings process;
   SystemRestoreScript systemRestore;
+  MachineSettings machine;
+  NetworkSettings network;
 };
 
 // The facilities with their concrete types, for the knobs and records.
@@ -51,6 +54,8 @@ struct SnapshotFacilities {
   std::shared_ptr<SnapshotSecurity> security;
   std::shared_ptr<SnapshotProcess> process;
   std::shared_ptr<ScriptedSystemRestore> systemRestore;
+  std::shared_ptr<SnapshotMachine> machine;
+  std::shared_ptr<SnapshotNetwork> network;
 
   [[nodiscard]] platform::Platform Platform() const;
 };

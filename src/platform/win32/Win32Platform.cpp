@@ -4,6 +4,8 @@
 
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32HostFiles.h"
+#include "platform/win32/Win32Machine.h"
+#include "platform/win32/Win32Network.h"
 #include "platform/win32/Win32Process.h"
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32Security.h"
@@ -21,6 +23,8 @@ Platform MakeWin32Platform() {
   platform.security = std::make_shared<win32::Win32Security>();
   platform.process = std::make_shared<win32::Win32Process>();
   platform.systemRestore = std::make_shared<win32::Win32SystemRestore>();
+  platform.machine = std::make_shared<win32::Win32Machine>();
+  platform.network = std::make_shared<win32::Win32Network>();
   return platform;
 }
 

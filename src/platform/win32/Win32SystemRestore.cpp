@@ -10,6 +10,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/win32/Win32Com.h"
 #include "platform/win32/Win32Handle.h"
 
 namespace kelvara::platform::win32 {
@@ -17,64 +18,6 @@ namespace {
 
 using SetRestorePointW = BOOL(WINAPI*)(PRESTOREPOINTINFOW, PSTATEMGRSTATUS);
 using RemoveRestorePointFn = DWORD(WINAPI*)(DWORD);
-
-class ComThread {
- public:
-  ComThread() noexcept : result_(::CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
-  ComThread(const ComThread&) = delete;
-  ComThread& operator=(const ComThread&) = delete;
-  ~ComThread() {
-    if (SUCCEEDED(result_)) ::CoUninitialize();
-  }
-  // A thread already in another apartment can still use COM.
-  [[nodiscard]] bool Usable() const { return SUCCEEDED(result_) || result_ == RPC_E_CHANGED_MODE; }
-
- private:
-  HRESULT result_;
-};
-
-class Bstr {
- public:
-  explicit Bstr(const wchar_t* text) : value_(::SysAllocString(text)) {}
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  ~Bstr() { ::SysFreeString(value_); }
-  [[nodiscard]] BSTR get() const { return value_; }
-
- private:
-  BSTR value_;
-};
-
-class Variant {
- public:
-  Variant() { ::VariantInit(&value_); }
-  Variant(const Variant&) = delete;
-  Variant& operator=(const Variant&) = delete;
-  ~Variant() { ::VariantClear(&value_); }
-  VARIANT* operator&() { return &value_; }
-  [[nodiscard]] const VARIANT& get() const { return value_; }
-
- private:
-  VARIANT value_;
-};
-
-// root\default with the caller impersonated, or null.
-ComPtr<IWbemServices> ConnectDefault() {
-  ComPtr<IWbemLocator> locator;
-  if (FAILED(::CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator,
-                                reinterpret_cast<void**>(locator.put())))) {
-    return {};
-  }
-  ComPtr<IWbemServices> services;
-  const Bstr space(L"root\\default");
-  if (FAILED(
-          locator.get()->ConnectServer(space.get(), nullptr, nullptr, nullptr, 0, nullptr, nullptr, services.put()))) {
-    return {};
-  }
-  ::CoSetProxyBlanket(services.get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr, RPC_C_AUTHN_LEVEL_CALL,
-                      RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE);
-  return services;
-}
 
 std::wstring TextOf(IWbemClassObject* object, const wchar_t* name) {
   Variant value;
@@ -99,7 +42,7 @@ std::int64_t NumberOf(IWbemClassObject* object, const wchar_t* name) {
 bool CallMethod(const wchar_t* method, const std::function<bool(IWbemClassObject*)>& fill, std::uint32_t& returnValue) {
   const ComThread com;
   if (!com.Usable()) return false;
-  ComPtr<IWbemServices> services = ConnectDefault();
+  ComPtr<IWbemServices> services = ConnectWmi(L"root\\default");
   if (!services) return false;
   const Bstr className(L"SystemRestore");
   const Bstr methodName(method);
@@ -192,7 +135,7 @@ std::uint32_t Win32SystemRestore::RemoveRestorePoint(std::int64_t sequenceNumber
 bool Win32SystemRestore::ListRestorePoints(std::vector<RestorePointRecord>& points) {
   const ComThread com;
   if (!com.Usable()) return false;
-  ComPtr<IWbemServices> services = ConnectDefault();
+  ComPtr<IWbemServices> services = ConnectWmi(L"root\\default");
   if (!services) return false;
   const Bstr language(L"WQL");
   const Bstr query(L"SELECT * FROM SystemRestore");

@@ -1,5 +1,6 @@
 #include "ui/win32/Controls.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/Text.h"
@@ -36,5 +37,9 @@ void SetWindowTextIfChanged(HWND window, const std::wstring& text) {
 }
 
 void SetFont(HWND window, HFONT font) { ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE); }
+
+void PlaceControl(HWND control, int x, int y, int width, int height) {
+  ::SetWindowPos(control, nullptr, x, y, std::max(0, width), std::max(0, height), SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 }  // namespace kelvara::ui::win32

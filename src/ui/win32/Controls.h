@@ -20,5 +20,8 @@ HWND CreateLabel(HWND parent, const std::wstring& text, int id, HFONT font, DWOR
 std::wstring WindowText(HWND window);
 void SetWindowTextIfChanged(HWND window, const std::wstring& text);
 void SetFont(HWND window, HFONT font);
+// Moves and sizes a child without changing its Z order or activating it;
+// negative sizes count as 0.
+void PlaceControl(HWND control, int x, int y, int width, int height);
 
 }  // namespace kelvara::ui::win32

@@ -12,6 +12,7 @@
 #include "ui/win32/Controls.h"
 #include "ui/win32/Layout.h"
 #include "ui/win32/MessageDialog.h"
+#include "ui/win32/OptimizerPage.h"
 #include "ui/win32/RegCleanPage.h"
 #include "ui/win32/SelectColorDialog.h"
 
@@ -79,6 +80,8 @@ void TWin32MainWindow::Open(const std::vector<std::wstring>& arguments) {
     return std::make_unique<TWin32RegCleanPage>(fCenter, fFonts, config,
                                                 TRegCleanHost{[this](bool busy) { fState->SetBusy(busy); }});
   });
+  fState->RegisterPage(
+      kTuneUpPage, [this](TConfig& config) { return std::make_unique<TWin32OptimizerPage>(fCenter, fFonts, config); });
   ACCEL keys[] = {{FVIRTKEY, VK_F1, kHelpCommand}};
   fAccelerators.reset(::CreateAcceleratorTableW(keys, 1));
   fState->FormCreate(arguments);
