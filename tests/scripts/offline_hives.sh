@@ -143,6 +143,20 @@ check "auto on the hives: exit 0, hives written, a backup" \
   "$([[ $auto_code -eq 0 ]] && grep -q '^Hive written: ' "$work/auto.log" && ! cmp -s "$work/auto-before.txt" \
     "$work/auto-after.txt" && find "$work/data-auto" -name '*.reg' | grep -q .; echo $?)" "exit $auto_code: $(tail -3 "$work/auto.log")"
 
+# The tune-up changes the hives and its System Default puts every value back.
+make_volume "$root/samples/sample.reg" "$root/samples/C" "$work/tuneup"
+export_hives "$work/tuneup" >"$work/tuneup-before.txt"
+"$cli" tuneup apply --unoptimized --windows "$work/tuneup" --data-dir "$work/data-tuneup" >"$work/tuneup.log" 2>&1
+apply_code=$?
+export_hives "$work/tuneup" >"$work/tuneup-applied.txt"
+"$cli" tuneup default --all --windows "$work/tuneup" --data-dir "$work/data-tuneup" >>"$work/tuneup.log" 2>&1
+default_code=$?
+export_hives "$work/tuneup" >"$work/tuneup-after.txt"
+check "tune-up on the hives: applied into the files, System Default gives them back exactly" \
+  "$([[ $apply_code -eq 0 && $default_code -eq 0 ]] && ! cmp -s "$work/tuneup-before.txt" "$work/tuneup-applied.txt" &&
+    cmp -s "$work/tuneup-before.txt" "$work/tuneup-after.txt"; echo $?)" \
+  "exit $apply_code/$default_code: $(tail -3 "$work/tuneup.log")"
+
 # A stop between two hives: the first hive written is cleaned completely,
 # the others are as they were, the backup is whole.
 make_volume "$root/samples/sample.reg" "$root/samples/C" "$work/pristine"
