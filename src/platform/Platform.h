@@ -9,6 +9,7 @@
 #include "platform/HostFilesApi.h"
 #include "platform/ProcessApi.h"
 #include "platform/RegistryApi.h"
+#include "platform/SchedulerApi.h"
 #include "platform/SecurityApi.h"
 #include "platform/SystemApi.h"
 #include "platform/SystemRestoreApi.h"
@@ -24,6 +25,8 @@ struct Platform {
   std::shared_ptr<ProcessApi> process;
   // Optional: a platform without it has no System Restore.
   std::shared_ptr<SystemRestoreApi> systemRestore;
+  // Optional: a platform without it has no task scheduler.
+  std::shared_ptr<SchedulerApi> scheduler;
 };
 
 // Installs `platform` as the process-wide one; every member must be set.
@@ -39,5 +42,7 @@ inline SecurityApi& Security() { return *Current().security; }
 inline ProcessApi& Process() { return *Current().process; }
 // Null when the platform has no System Restore.
 inline SystemRestoreApi* SystemRestore() { return Current().systemRestore.get(); }
+// Null when the platform has no task scheduler.
+inline SchedulerApi* Scheduler() { return Current().scheduler.get(); }
 
 }  // namespace kelvara::platform

@@ -129,7 +129,7 @@ bool FakeHostFiles::ForceDeleteFile(const std::wstring& path) {
 }
 
 void FakePlatform::Install() const {
-  platform::Install(platform::Platform{registry, files, hostFiles, system, security, process, nullptr});
+  platform::Install(platform::Platform{registry, files, hostFiles, system, security, process, nullptr, nullptr});
   InitSystemUtilities();
 }
 

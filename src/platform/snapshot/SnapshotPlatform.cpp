@@ -11,7 +11,8 @@
 namespace kelvara::platform {
 
 platform::Platform SnapshotFacilities::Platform() const {
-  return platform::Platform{registry, files, hostFiles, system, security, process, systemRestore};
+  // The snapshot has no task scheduler.
+  return platform::Platform{registry, files, hostFiles, system, security, process, systemRestore, nullptr};
 }
 
 SnapshotFacilities MakeSnapshotFacilities(SnapshotSettings settings) {

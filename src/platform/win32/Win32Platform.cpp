@@ -6,6 +6,7 @@
 #include "platform/win32/Win32HostFiles.h"
 #include "platform/win32/Win32Process.h"
 #include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32Scheduler.h"
 #include "platform/win32/Win32Security.h"
 #include "platform/win32/Win32System.h"
 #include "platform/win32/Win32SystemRestore.h"
@@ -21,6 +22,7 @@ Platform MakeWin32Platform() {
   platform.security = std::make_shared<win32::Win32Security>();
   platform.process = std::make_shared<win32::Win32Process>();
   platform.systemRestore = std::make_shared<win32::Win32SystemRestore>();
+  platform.scheduler = std::make_shared<win32::Win32Scheduler>();
   return platform;
 }
 
