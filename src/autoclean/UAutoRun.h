@@ -5,6 +5,7 @@
 // notice are a view (the Win32 window, or the command line's printer).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -54,11 +55,19 @@ class TFrmAutoRun final : public TMessageTarget {
   ~TFrmAutoRun() override;
 
   // `arguments` without the program name; the first is the "-a" that chose
-  // this mode, a second "-all" or "all" cleans every finding.
-  void FormCreate(const std::vector<std::wstring>& arguments);
+  // this mode, a second "-all" or "all" cleans every finding. The engines
+  // report to `engineTarget` (null: to this object, on their own threads);
+  // a window passes a target that hands each notification to its thread,
+  // which then calls Send.
+  void FormCreate(const std::vector<std::wstring>& arguments, TMessageTarget* engineTarget = nullptr);
   // The one-shot start, 300 ms after creation.
   void tmr1Timer();
-  // False cancels a close asked for while an engine is busy.
+  // Whether the window may close now. While an engine works the stop
+  // question is asked: No keeps the run going. Yes during the scan stops
+  // it and closes at once (the scan's end then starts no clean); Yes during
+  // the clean stops the cleaner between two entries and keeps the window
+  // until the clean's end has recorded what was removed, then closes
+  // without a notice.
   bool FormCloseQuery();
   void Exit1Click();
 
@@ -91,6 +100,8 @@ class TFrmAutoRun final : public TMessageTarget {
   TConfig fConfig;
   TCheckType fCheckTp = ctSafe;
   bool fSetupFailed = false;
+  // The user chose to stop and exit; read by the engine notifications.
+  std::atomic<bool> fClosing{false};
 };
 
 }  // namespace kelvara

@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <array>
+
+#include "autoclean/FullScreenRule.h"
 #include "config/LangLookup.h"
 #include "shell/ProgramStart.h"
 #include "ui/win32/MessageDialog.h"
@@ -31,8 +34,11 @@ void TWin32AutoRunWindow::Open(const std::vector<std::wstring>& arguments, TAuto
   RegisterWindowClass(kAutoRunWindowClass, ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)), nullptr);
   // A top-level popup that is never shown.
   CreateWindowOf(kAutoRunWindowClass, kApplicationTitle, WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 0, 0, nullptr);
+  // The engines' notifications reach the state on this window's thread.
+  fEngineTarget = std::make_unique<TWindowMessageTarget>(Handle());
+  fTaskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
   fState = std::make_unique<TFrmAutoRun>(*this, std::move(folders));
-  fState->FormCreate(arguments);
+  fState->FormCreate(arguments, fEngineTarget.get());
   ::SetTimer(Handle(), kStartTimer, 300, nullptr);
 }
 
@@ -46,11 +52,11 @@ bool TWin32AutoRunWindow::ShowTrayIcon() {
     fTray.cbSize = sizeof(fTray);
     fTray.hWnd = Handle();
     fTray.uID = 1;
-    fTray.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP;
+    fTray.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP | NIF_SHOWTIP;
     fTray.uCallbackMessage = kTrayMessage;
     fTray.hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
     wcsncpy_s(fTray.szTip, kApplicationTitle, _TRUNCATE);
-    fTrayShown = ::Shell_NotifyIconW(NIM_ADD, &fTray) != FALSE;
+    fTrayShown = AddTrayIcon();
     shown = fTrayShown;
   });
   return shown;
@@ -62,7 +68,7 @@ void TWin32AutoRunWindow::SetTrayAnimation(bool) {}
 void TWin32AutoRunWindow::SetTrayHint(const std::wstring& hint) {
   RunOnWindowThread(Handle(), [&] {
     if (!fTrayShown) return;
-    fTray.uFlags = NIF_TIP;
+    fTray.uFlags = NIF_TIP | NIF_SHOWTIP;
     wcsncpy_s(fTray.szTip, hint.c_str(), _TRUNCATE);
     ::Shell_NotifyIconW(NIM_MODIFY, &fTray);
   });
@@ -71,14 +77,18 @@ void TWin32AutoRunWindow::SetTrayHint(const std::wstring& hint) {
 bool TWin32AutoRunWindow::IsFullScreenActive() {
   const int width = ::GetSystemMetrics(SM_CXSCREEN);
   const int height = ::GetSystemMetrics(SM_CYSCREEN);
-  HWND first = nullptr;
-  for (const POINT corner : {POINT{1, 1}, POINT{width - 1, 1}, POINT{1, height - 1}, POINT{width - 1, height - 1}}) {
-    const HWND at = ::WindowFromPoint(corner);
+  std::array<TCornerWindow, 4> corners;
+  const POINT points[] = {{1, 1}, {width - 1, 1}, {1, height - 1}, {width - 1, height - 1}};
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const HWND at = ::WindowFromPoint(points[i]);
     const HWND top = at == nullptr ? nullptr : ::GetAncestor(at, GA_ROOT);
-    if (top == nullptr || (first != nullptr && top != first)) return false;
-    first = top;
+    wchar_t className[64] = L"";
+    if (top != nullptr) ::GetClassNameW(top, className, static_cast<int>(std::size(className)));
+    corners[i].window = reinterpret_cast<std::uintptr_t>(top);
+    corners[i].desktopOrShell =
+        top == ::GetDesktopWindow() || top == ::GetShellWindow() || IsDesktopWindowClass(className);
   }
-  return true;
+  return kelvara::IsFullScreenActive(corners);
 }
 
 void TWin32AutoRunWindow::ShowNotice(std::int64_t totalErrors, std::int32_t cleanErrors) {
@@ -112,6 +122,13 @@ bool TWin32AutoRunWindow::AskStopAndExit(const std::wstring& question) {
 
 void TWin32AutoRunWindow::Close() { ::PostMessageW(Handle(), WM_APP + 11, 0, 0); }
 
+bool TWin32AutoRunWindow::AddTrayIcon() {
+  if (::Shell_NotifyIconW(NIM_ADD, &fTray) == FALSE) return false;
+  fTray.uVersion = NOTIFYICON_VERSION_4;
+  ::Shell_NotifyIconW(NIM_SETVERSION, &fTray);
+  return true;
+}
+
 void TWin32AutoRunWindow::RemoveTrayIcon() {
   if (!fTrayShown) return;
   ::Shell_NotifyIconW(NIM_DELETE, &fTray);
@@ -123,6 +140,9 @@ LRESULT TWin32AutoRunWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM l
     case kRunOnWindowThread:
       RunSentCall(lParam);
       return 0;
+    case WM_REGSCAN:
+    case WM_REGCLEAN:
+      return fState->Send(message, wParam, lParam);
     case WM_TIMER:
       if (wParam == kStartTimer) {
         ::KillTimer(Handle(), kStartTimer);
@@ -156,6 +176,11 @@ LRESULT TWin32AutoRunWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM l
       ::PostQuitMessage(0);
       return 0;
     default:
+      // A restarted task bar has lost the icon: add it again.
+      if (message == fTaskbarCreated && fTaskbarCreated != 0 && fTrayShown) {
+        AddTrayIcon();
+        return 0;
+      }
       return TWindow::HandleMessage(message, wParam, lParam);
   }
 }
