@@ -8,6 +8,7 @@
 #include "config/LangLookup.h"
 #include "shell/ProgramStart.h"
 #include "ui/win32/MessageDialog.h"
+#include "ui/win32/NoticeWindow.h"
 #include "ui/win32/UiHandles.h"
 #include "ui/win32/WindowMessageTarget.h"
 
@@ -17,12 +18,6 @@ namespace {
 constexpr UINT kTrayMessage = WM_APP + 10;
 constexpr UINT_PTR kStartTimer = 1;
 constexpr int kExitCommand = 1;
-constexpr UINT kNoticeSeconds = 10;
-
-HRESULT CALLBACK CloseNoticeAfterTime(HWND dialog, UINT notification, WPARAM wParam, LPARAM, LONG_PTR) {
-  if (notification == TDN_TIMER && wParam >= kNoticeSeconds * 1000) ::PostMessageW(dialog, WM_CLOSE, 0, 0);
-  return S_OK;
-}
 
 }  // namespace
 
@@ -93,24 +88,8 @@ bool TWin32AutoRunWindow::IsFullScreenActive() {
 
 void TWin32AutoRunWindow::ShowNotice(std::int64_t totalErrors, std::int32_t cleanErrors) {
   RunOnWindowThread(Handle(), [&] {
-    const std::wstring title = LangLookup(L"AutoClean", L"Title", L"Congratulations!");
-    const std::wstring text =
-        std::to_wstring(totalErrors) + L" " + LangLookup(L"AutoClean", L"ErrorsFound", L"errors found.") + L"\n" +
-        std::to_wstring(cleanErrors) + L" " + LangLookup(L"AutoClean", L"ErrorsFixed", L"errors have been cleaned.");
-    const std::wstring ok = MessageButtonCaption(mrOk);
-    const TASKDIALOG_BUTTON buttons[] = {{IDOK, ok.c_str()}};
-    TASKDIALOGCONFIG config{};
-    config.cbSize = sizeof(config);
-    config.hInstance = ::GetModuleHandleW(nullptr);
-    config.dwFlags = TDF_CALLBACK_TIMER | TDF_ALLOW_DIALOG_CANCELLATION;
-    config.pszWindowTitle = kApplicationTitle;
-    config.pszMainInstruction = title.c_str();
-    config.pszContent = text.c_str();
-    config.pszMainIcon = TD_INFORMATION_ICON;
-    config.cButtons = 1;
-    config.pButtons = buttons;
-    config.pfCallback = &CloseNoticeAfterTime;
-    ::TaskDialogIndirect(&config, nullptr, nullptr, nullptr);
+    TWin32NoticeWindow notice;
+    notice.ShowModal(totalErrors, cleanErrors);
   });
 }
 
