@@ -24,8 +24,8 @@ platform::JobDefinition CleaningJobFor(const std::wstring& program) {
   job.name = kScheduleTaskName;
   job.application = program;
   job.parameters = kScheduleTaskArguments;
-  const std::size_t slash = program.find_last_of(L"\\/");
-  job.workingDirectory = slash == std::wstring::npos ? std::wstring() : program.substr(0, slash + 1);
+  // The work item keeps the folder with its trailing backslash.
+  job.workingDirectory = FolderOfProgram(program) + L"\\";
   job.comment = kScheduleTaskComment;
   job.accountName = platform::System().UserName();
   job.flags = platform::kJobFlagRunOnlyIfLoggedOn;

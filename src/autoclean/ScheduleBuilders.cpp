@@ -82,6 +82,11 @@ TSchtasksKind SchtasksKindOf(TScheduleType type) {
   return skDaily;
 }
 
+std::wstring FolderOfProgram(const std::wstring& program) {
+  const std::size_t slash = program.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : program.substr(0, slash);
+}
+
 platform::TaskTrigger TaskTriggerFor(const TScheduleChoice& choice, const TDateParts& today) {
   platform::TaskTrigger trigger;
   trigger.id = L"trigger1";

@@ -48,6 +48,9 @@ std::wstring SchtasksCommandLine(const std::wstring& taskName, const std::wstrin
                                  TSchtasksKind kind);
 TSchtasksKind SchtasksKindOf(TScheduleType type);
 
+// The folder part of a program path, without a trailing backslash.
+std::wstring FolderOfProgram(const std::wstring& program);
+
 // The Task Scheduler 2.0 trigger of a choice, starting `today`.
 platform::TaskTrigger TaskTriggerFor(const TScheduleChoice& choice, const TDateParts& today);
 // The Task Scheduler 1.0 TASK_TRIGGER of a choice, starting `today`.

@@ -91,20 +91,23 @@ void TFrmAutoRun::tmr1Timer() {
 }
 
 bool TFrmAutoRun::FormCloseQuery() {
-  // Asked to stop during the clean: the clean's end closes the window.
-  if (fClosing) return !IsCleanerBusy();
+  // Asked to stop already: the engine's end closes the window.
+  if (fClosing) return !IsEngineBusy();
   if (!IsEngineBusy()) return true;
   const bool yes = fView.AskStopAndExit(
       LangLookup(L"Message", L"StopAndExit", L"The program is scanning, do you want to stop the scan and exit now?"));
   if (!yes) return false;
   fClosing = true;
+  // The engine's end closes the window: the scan's end without cleaning,
+  // the clean's end after recording what was removed (ending the process
+  // at once would lose that record, and would leave the engine's thread
+  // waiting on a window that no longer answers).
   if (IsCleanerBusy()) {
-    // Ending the process now would lose the record of what was removed.
     if (TRegCleaner* cleaner = Cleaner()) cleaner->Stop();
-    return false;
+  } else {
+    StopScan();
   }
-  StopScan();
-  return true;
+  return false;
 }
 
 void TFrmAutoRun::Exit1Click() {

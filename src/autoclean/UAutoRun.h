@@ -63,11 +63,10 @@ class TFrmAutoRun final : public TMessageTarget {
   // The one-shot start, 300 ms after creation.
   void tmr1Timer();
   // Whether the window may close now. While an engine works the stop
-  // question is asked: No keeps the run going. Yes during the scan stops
-  // it and closes at once (the scan's end then starts no clean); Yes during
-  // the clean stops the cleaner between two entries and keeps the window
-  // until the clean's end has recorded what was removed, then closes
-  // without a notice.
+  // question is asked: No keeps the run going; Yes stops the engine and
+  // keeps the window until the engine's end closes it: the scan's end
+  // without cleaning, the clean's end once it has recorded what was
+  // removed (without a notice).
   bool FormCloseQuery();
   void Exit1Click();
 

@@ -11,12 +11,6 @@ std::wstring Unquoted(const std::wstring& path) {
   return path;
 }
 
-// The folder part of a program path, without a trailing backslash.
-std::wstring FolderOf(const std::wstring& path) {
-  const std::size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
-
 }  // namespace
 
 long EnsureTaskService() {
@@ -56,7 +50,7 @@ platform::TaskDefinition TaskDefinitionFor(const TScheduledTaskRequest& request,
   definition.author = request.author;
   definition.description = request.description;
   definition.actionPath = request.program;
-  definition.actionWorkingDirectory = FolderOf(request.program);
+  definition.actionWorkingDirectory = FolderOfProgram(request.program);
   definition.actionArguments = request.arguments;
   definition.trigger = TaskTriggerFor(request.choice, today);
   definition.trigger.repetitionInterval = request.repetitionInterval;

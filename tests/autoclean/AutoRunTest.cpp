@@ -223,10 +223,9 @@ void AutoRunTest::CheckCleanRun(const std::wstring& second) {
 TEST_F(AutoRunTest, SafeRunRecordsBackupAndTimeAndShowsTheNotice) { CheckCleanRun(L""); }
 TEST_F(AutoRunTest, AllRunRecordsBackupAndTimeAndShowsTheNotice) { CheckCleanRun(L"all"); }
 
-// Stop and exit with Yes at the moment the tray hint names `phase`: during
-// the scan the run closes at once and the scan's end starts no clean;
-// during the clean the window stays until the clean's end has recorded the
-// run, then closes without a notice.
+// Stop and exit with Yes at the moment the tray hint names `phase`: the
+// window stays until the engine's end closes it; the scan's end starts no
+// clean, the clean's end records the run and shows no notice.
 void AutoRunTest::CheckStopAndExit(const std::wstring& phase) {
   const std::string config = "[Type]\r\nStartupProgram=1\r\n";
   WriteConfig(config);
@@ -238,7 +237,7 @@ void AutoRunTest::CheckStopAndExit(const std::wstring& phase) {
   Run(*run);
   view_.onHint = nullptr;
   ASSERT_TRUE(mayClose.has_value());
-  EXPECT_EQ(*mayClose, phase == L"Scanning..");
+  EXPECT_FALSE(*mayClose);
   EXPECT_EQ(view_.closes, 1);
   EXPECT_TRUE(view_.notices.empty());
   EXPECT_TRUE(run->FormCloseQuery());

@@ -26,18 +26,9 @@ trap cleanup EXIT
 
 passed=0
 failed=0
-check() {
-  local name=$1
-  shift
-  if "$@" >"$work/check.log" 2>&1; then
-    passed=$((passed + 1))
-    echo "ok: $name"
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $name"
-    cut -c1-300 "$work/check.log" | tail -n 20
-  fi
-}
+# The shared check and retry helpers of the Wine scripts.
+# shellcheck source=tests/scripts/lib/wine_gui.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/wine_gui.sh"
 
 if [[ ! -f $cli ]]; then
   echo "FAILED: $cli is not built"
