@@ -9,6 +9,7 @@
 #include "shell/ProgramStart.h"
 #include "ui/win32/MessageDialog.h"
 #include "ui/win32/NoticeWindow.h"
+#include "ui/win32/TrayAnimation.h"
 #include "ui/win32/UiHandles.h"
 #include "ui/win32/WindowMessageTarget.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr UINT kTrayMessage = WM_APP + 10;
 constexpr UINT_PTR kStartTimer = 1;
+constexpr UINT_PTR kAnimationTimer = 2;
 constexpr int kExitCommand = 1;
 
 }  // namespace
@@ -57,8 +59,16 @@ bool TWin32AutoRunWindow::ShowTrayIcon() {
   return shown;
 }
 
-// The tray icon has a single image; the hint names the phase of the run.
-void TWin32AutoRunWindow::SetTrayAnimation(bool) {}
+void TWin32AutoRunWindow::SetTrayAnimation(bool on) {
+  RunOnWindowThread(Handle(), [&] {
+    if (!on) {
+      ::KillTimer(Handle(), kAnimationTimer);
+      return;
+    }
+    if (!fAnimation) fAnimation = std::make_unique<TTrayAnimation>(fTray.hIcon);
+    ::SetTimer(Handle(), kAnimationTimer, 250, nullptr);
+  });
+}
 
 void TWin32AutoRunWindow::SetTrayHint(const std::wstring& hint) {
   RunOnWindowThread(Handle(), [&] {
@@ -126,6 +136,11 @@ LRESULT TWin32AutoRunWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM l
       if (wParam == kStartTimer) {
         ::KillTimer(Handle(), kStartTimer);
         fState->tmr1Timer();
+      } else if (wParam == kAnimationTimer && fTrayShown && fAnimation) {
+        NOTIFYICONDATAW step = fTray;
+        step.uFlags = NIF_ICON | NIF_SHOWTIP;
+        step.hIcon = fAnimation->Frame(++fAnimationStep);
+        ::Shell_NotifyIconW(NIM_MODIFY, &step);
       }
       return 0;
     case kTrayMessage:

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "autoclean/UAutoRun.h"
+#include "ui/win32/TrayAnimation.h"
 #include "ui/win32/Window.h"
 #include "ui/win32/WindowMessageTarget.h"
 
@@ -47,6 +48,8 @@ class TWin32AutoRunWindow final : public TWindow, public TAutoRunView {
   std::unique_ptr<TWindowMessageTarget> fEngineTarget;
   std::unique_ptr<TFrmAutoRun> fState;
   UINT fTaskbarCreated = 0;
+  std::unique_ptr<TTrayAnimation> fAnimation;
+  int fAnimationStep = 0;
   NOTIFYICONDATAW fTray{};
   bool fTrayShown = false;
 };
