@@ -9,8 +9,9 @@
 // kelvara-cli's finding collector; the page's scan through the window
 // thread's queue with the engine on its worker; then, on the page's
 // results, Select All, Select None and Recommended, the ignore of one
-// finding, the export of every finding, and the end of a clean that
-// removes every finding.
+// finding, the export of every finding (each the best of N rounds, with
+// its processor time beside it, since the machine may be shared), and the
+// end of a clean that removes every finding.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -277,15 +278,30 @@ int main(int argc, char** argv) {
   Line("scan with the page behind the window thread's queue: " + Sec(threaded) + ", " +
        std::to_string(threadedFindings) + " findings");
 
-  const auto timed = [](const char* what, const auto& action) {
-    const Stopwatch watch;
-    action();
-    Line(std::string(what) + ": " + Ms(watch.Seconds()));
+  // Each action runs `times` times (after `prepare`, which is not timed);
+  // the best wall-clock time counts, with the processor time of that run
+  // beside it (the machine may be shared).
+  const auto timed = [](const std::string& what, int times, const auto& prepare, const auto& action) {
+    double bestWall = 1e30;
+    double bestCpu = 0;
+    for (int i = 0; i < times; ++i) {
+      prepare(i);
+      const std::clock_t cpuStart = std::clock();
+      const Stopwatch watch;
+      action();
+      const double wall = watch.Seconds();
+      if (wall < bestWall) {
+        bestWall = wall;
+        bestCpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+      }
+    }
+    Line(what + ": " + Ms(bestWall) + " (processor " + Ms(bestCpu) + ")");
   };
-  timed("Select All", [&] { page->btnallClick(); });
-  timed("Select None", [&] { page->btnnoneClick(); });
-  timed("Recommended", [&] { page->btnreClick(); });
-  // One finding of the largest category, expanded, is ignored.
+  const auto nothing = [](int) {};
+  timed("Select All", rounds, nothing, [&] { page->btnallClick(); });
+  timed("Select None", rounds, nothing, [&] { page->btnnoneClick(); });
+  timed("Recommended", rounds, nothing, [&] { page->btnreClick(); });
+  // A finding of the largest category, expanded, is ignored (one per round).
   std::size_t largest = 0;
   for (std::size_t c = 0; c < page->Results().CategoryCount(); ++c) {
     if (page->Results().CountIn(c) > page->Results().CountIn(largest)) largest = c;
@@ -293,24 +309,40 @@ int main(int argc, char** argv) {
   std::size_t row = 0;
   while (row < page->RowCount() && page->Results().Rows()[row].category != largest) ++row;
   page->vtrcExpand(row, true);
-  page->vtrcSelect(row + 1, true);
-  timed("Ignore of one finding", [&] { page->pmIgnoreClick(); });
+  timed(
+      "Ignore of one finding", rounds, [&](int) { page->vtrcSelect(row + 1, true); }, [&] { page->pmIgnoreClick(); });
   view.exportFile = dataPath + L"KLV_Report.txt";
-  timed(("Export of " + std::to_string(page->Results().FindingCount()) + " findings").c_str(),
+  timed("Export of " + std::to_string(page->Results().FindingCount()) + " findings", rounds, nothing,
         [&] { page->pmExportClick(); });
-  page->btnallClick();
-  const std::size_t before = page->Results().FindingCount();
-  TEngineEvent started;
-  started.message = WM_REGCLEAN;
-  started.code = CLEAN_STARTED;
-  page->HandleEngineEvent(started);
+  // The end of a clean that removes every finding, on a fresh scan's
+  // results each round.
+  std::size_t before = 0;
+  bool leftFindings = false;
   TEngineEvent finished;
-  finished.message = WM_REGCLEAN;
-  finished.code = CLEAN_FINISHED;
-  finished.cleanInfo.TotalKeys = static_cast<int>(before);
-  timed(("End of a clean removing " + std::to_string(before) + " findings").c_str(),
-        [&] { page->HandleEngineEvent(finished); });
-  if (!page->Results().Empty()) {
+  const auto cleanStarted = [&](int round) {
+    if (round > 0) {
+      ResetConfigObject();
+      page = std::make_unique<TFrmRegClean>(view, config);
+      page->InitSettings();
+      Scan(*page, level);
+    }
+    page->btnallClick();
+    before = page->Results().FindingCount();
+    TEngineEvent started;
+    started.message = WM_REGCLEAN;
+    started.code = CLEAN_STARTED;
+    page->HandleEngineEvent(started);
+    finished = TEngineEvent{};
+    finished.message = WM_REGCLEAN;
+    finished.code = CLEAN_FINISHED;
+    finished.cleanInfo.TotalKeys = static_cast<int>(before);
+  };
+  timed("End of a clean removing every finding", rounds, cleanStarted, [&] {
+    page->HandleEngineEvent(finished);
+    leftFindings = leftFindings || !page->Results().Empty();
+  });
+  Line("(the clean removed " + std::to_string(before) + " findings in its last round)");
+  if (leftFindings) {
     std::fprintf(stderr, "cleanpage_bench: the clean left findings\n");
     return 1;
   }

@@ -12,9 +12,12 @@
 //       the store back as one export when asked.
 //
 // Memory is the process's resident set from /proc/self/status; build with
-// the linux-release preset for meaningful numbers.
+// the linux-release preset for meaningful numbers. Beside the wall time
+// every load prints the processor time it took, which other programs
+// running on the machine disturb far less.
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -40,6 +43,15 @@ long StatusKb(const std::string& field) {
   }
   return 0;
 }
+
+// Processor time of the process since a start, in seconds.
+class CpuStopwatch {
+ public:
+  [[nodiscard]] double Seconds() const { return static_cast<double>(std::clock() - start_) / CLOCKS_PER_SEC; }
+
+ private:
+  std::clock_t start_ = std::clock();
+};
 
 // Resets the peak resident set to the current one (Linux 4.0 and later).
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
@@ -155,13 +167,20 @@ void InstallFreshStore() {
 
 int Load(const std::wstring& file, const std::wstring& saveTo) {
   InstallFreshStore();
+  platform::HostFileInfo info;
+  platform::HostFiles().GetFileInfo(file, info);
+  const double fileMb = static_cast<double>(info.size) / (1 << 20);
   std::wstring error;
   const bench::Stopwatch stopwatch;
+  const CpuStopwatch cpu;
   if (!LoadRegistrySnapshot({file}, error)) {
     std::fprintf(stderr, "%s\n", ToUtf8(error).c_str());
     return 1;
   }
-  std::printf("loaded %s in %.2f s\n", ToUtf8(file).c_str(), stopwatch.Seconds());
+  const double seconds = stopwatch.Seconds();
+  const double cpuSeconds = cpu.Seconds();
+  std::printf("loaded %s (%.1f MB) in %.2f s: %.1f MB/s; processor time %.2f s: %.1f MB/s\n", ToUtf8(file).c_str(),
+              fileMb, seconds, fileMb / seconds, cpuSeconds, fileMb / cpuSeconds);
   if (saveTo.empty()) return 0;
   if (!SaveRegistrySnapshot(saveTo, error)) {
     std::fprintf(stderr, "%s\n", ToUtf8(error).c_str());
@@ -218,8 +237,10 @@ int Benchmark(std::size_t megabytes, const std::wstring& keep) {
   const long baseKb = StatusKb("VmRSS");
   std::wstring error;
   const bench::Stopwatch stopwatch;
+  const CpuStopwatch cpu;
   const bool loaded = LoadRegistrySnapshot({file}, error);
   const double seconds = stopwatch.Seconds();
+  const double cpuSeconds = cpu.Seconds();
   const long peakKb = StatusKb("VmHWM");
   const long afterKb = StatusKb("VmRSS");
   if (keep.empty()) platform::HostFiles().ForceDeleteFile(file);
@@ -229,7 +250,8 @@ int Benchmark(std::size_t megabytes, const std::wstring& keep) {
   }
   const double peakMb = static_cast<double>(peakKb - baseKb) / 1024;
   const double storeMb = static_cast<double>(afterKb - baseKb) / 1024;
-  std::printf("file %.1f MB UTF-16, loaded in %.2f s: %.1f MB/s\n", fileMb, seconds, fileMb / seconds);
+  std::printf("file %.1f MB UTF-16, loaded in %.2f s: %.1f MB/s; processor time %.2f s: %.1f MB/s\n", fileMb, seconds,
+              fileMb / seconds, cpuSeconds, fileMb / cpuSeconds);
   std::printf("peak memory of the load %.1f MB = %.2f x the file; store afterwards %.1f MB = %.2f x\n", peakMb,
               peakMb / fileMb, storeMb, storeMb / fileMb);
   return SiblingOrder();

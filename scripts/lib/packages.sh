@@ -13,6 +13,7 @@ kelvara_packages=(
   clang-14 libclang-rt-14-dev
   time
   unzip
+  libhivex-dev libwin-hivex-perl libhivex-bin
 )
 
 # Runs apt-get as root: directly, or through sudo for a normal user.

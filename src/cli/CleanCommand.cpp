@@ -9,6 +9,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
+#include "cli/HiveWriteBack.h"
 #include "cli/OutputCheck.h"
 #include "cli/ProgressLine.h"
 #include "cli/ScanSettings.h"
@@ -59,8 +60,11 @@ bool CheckOutputs(const CliArguments& args, const RegistrySource& source, const 
   if (ok && !args.noBackup) ok = PrepareOutputFolder(config.BackupDir, error);
   if (ok && !args.fixScript.empty()) ok = CheckOutputFile(args.fixScript, error);
   if (ok && !args.outFile.empty() && source.snapshot) ok = CheckOutputFile(args.outFile, error);
-  if (!ok) Print(stderr, L"kelvara-cli: " + error + L"; nothing was removed\n");
-  return ok;
+  if (!ok) {
+    Print(stderr, L"kelvara-cli: " + error + L"; nothing was removed\n");
+    return false;
+  }
+  return CheckHivesReplaceable(source, L"nothing was removed");
 }
 
 }  // namespace
@@ -168,6 +172,8 @@ int CleanCommand(const CliArguments& args, const RegistrySource& source) {
     Print(stderr, L"kelvara-cli: the last scan still selected entries; run the clean again or raise --max-rounds\n");
   }
 
+  // The hives get the removals once every round is done, each hive whole.
+  if (const int code = WriteHivesBack(source, args.json); code != kExitDone) return code;
   // The fix script replays the removals in their order; it holds only what
   // was removed, after its backup was written.
   if (!args.fixScript.empty()) {

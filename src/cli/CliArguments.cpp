@@ -98,6 +98,9 @@ std::wstring UsageText() {
          L"Every command takes --data-dir DIR (Config.ini, Exclusion.dat, Backup\\, Errorlog.txt).\n"
          L"SOURCE: --registry FILE.reg (repeatable) [--drive LETTER=DIR]... [--user NAME] [--os MAJOR.MINOR]\n"
          L"        [--arch x64|x86] [--no-admin]; without --registry on Windows: the live registry.\n"
+         L"        Linux: --windows DIR (a mounted Windows system volume's hives) and --hive ROOT=FILE\n"
+         L"        (repeatable; ROOT HKLM\\SOFTWARE, HKLM\\SYSTEM, HKU\\<SID> or HKU\\<SID>_Classes) instead of "
+         L"--registry.\n"
          L"Exit codes: 0 done, 1 done with removal failures, 2 usage error, 3 input unreadable or malformed.\n";
 }
 
@@ -126,6 +129,16 @@ std::optional<CliArguments> ParseArguments(const std::vector<std::wstring>& args
     if (a == L"--registry") {
       if (!value(v)) return std::nullopt;
       out.registryFiles.push_back(v);
+    } else if (a == L"--hive") {
+      if (!value(v)) return std::nullopt;
+      const std::size_t equals = v.find(L'=');
+      if (equals == std::wstring::npos || equals == 0 || equals + 1 == v.size()) {
+        error = L"--hive expects ROOT=FILE, not \"" + v + L"\"";
+        return std::nullopt;
+      }
+      out.hives.push_back({v.substr(0, equals), v.substr(equals + 1)});
+    } else if (a == L"--windows") {
+      if (!value(out.windowsDir)) return std::nullopt;
     } else if (a == L"--drive") {
       if (!value(v)) return std::nullopt;
       if (v.size() < 3 || v[1] != L'=' || UpperChar(v[0]) < L'A' || UpperChar(v[0]) > L'Z') {
@@ -216,8 +229,13 @@ std::optional<CliArguments> ParseArguments(const std::vector<std::wstring>& args
       return std::nullopt;
     }
   }
-  if (!out.user.empty() && out.registryFiles.empty()) {
-    error = L"--user \"" + out.user + L"\" chooses the running user of a snapshot and needs --registry";
+  if (!out.user.empty() && !out.ReadsSnapshot()) {
+    error = L"--user \"" + out.user +
+            L"\" chooses the running user of a snapshot and needs --registry, --hive or --windows";
+    return std::nullopt;
+  }
+  if (!out.registryFiles.empty() && (!out.hives.empty() || !out.windowsDir.empty())) {
+    error = L"--registry reads exports, --hive and --windows hive files: use one kind";
     return std::nullopt;
   }
   if (!out.users.empty() && out.allUsers) {

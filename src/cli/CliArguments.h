@@ -16,10 +16,20 @@ struct DriveOption {
   std::wstring folder;
 };
 
+// A hive file and the key it is mounted as ("HKLM\SOFTWARE", "HKU\<SID>",
+// "HKU\<SID>_Classes").
+struct HiveOption {
+  std::wstring root;
+  std::wstring file;
+};
+
 struct CliArguments {
   Command command = Command::Help;
-  // Where the examined registry comes from.
+  // Where the examined registry comes from: registry exports, or hive
+  // files (single ones, or those of a mounted Windows system volume).
   std::vector<std::wstring> registryFiles;
+  std::vector<HiveOption> hives;
+  std::wstring windowsDir;
   std::vector<DriveOption> drives;
   std::wstring user;
   std::optional<std::pair<unsigned, unsigned>> os;
@@ -46,6 +56,11 @@ struct CliArguments {
   bool json = false;
   std::wstring dataDir;
   std::wstring restorePointAction;  // "create" or "list"
+
+  // Whether the registry is a snapshot read from files.
+  [[nodiscard]] bool ReadsSnapshot() const noexcept {
+    return !registryFiles.empty() || !hives.empty() || !windowsDir.empty();
+  }
 };
 
 // Parses `args` (without the program name). On a usage error (also no

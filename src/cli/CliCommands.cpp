@@ -12,6 +12,7 @@
 #include "cli/CliArguments.h"
 #include "cli/CliBackupCommands.h"
 #include "cli/CliOutput.h"
+#include "cli/HiveWriteBack.h"
 #include "cli/OnlineCommands.h"
 #include "cli/ProgressLine.h"
 #include "cli/RegistrySource.h"
@@ -111,6 +112,7 @@ class CliAutoRunView final : public TAutoRunView {
 };
 
 int Auto(const CliArguments& args, const RegistrySource& source) {
+  if (!CheckHivesReplaceable(source, L"nothing was scanned or removed")) return kExitBadInput;
   CliAutoRunView view;
   TFrmAutoRun run(view, TAutoRunFolders{ProgramFolder(), source.hostAppData, args.dataDir});
   std::vector<std::wstring> arguments = {L"-a"};
@@ -130,6 +132,7 @@ int Auto(const CliArguments& args, const RegistrySource& source) {
     return kExitBadInput;
   }
   if (!view.noticeShown) Print(stdout, L"Nothing to clean: no finding was selected.\n");
+  if (const int code = WriteHivesBack(source, false); code != kExitDone) return code;
   TCleanKeyInfo info;
   GetDelInfo(info);
   return info.FailRemove > 0 ? kExitRemovalFailures : kExitDone;
@@ -174,8 +177,8 @@ int RunCommand(const std::vector<std::wstring>& argv) {
     LoadEnglish();
     return RestorePointCommand(args);
   }
-  if (!args.registryFiles.empty() && args.drives.empty() && args.command != Command::Restore &&
-      args.command != Command::Backup && args.command != Command::Backups) {
+  if ((!args.registryFiles.empty() || !args.hives.empty()) && args.windowsDir.empty() && args.drives.empty() &&
+      args.command != Command::Restore && args.command != Command::Backup && args.command != Command::Backups) {
     Print(stderr, L"kelvara-cli: a snapshot needs its system drive: add --drive C=DIR\n");
     return kExitUsage;
   }

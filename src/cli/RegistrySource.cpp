@@ -1,5 +1,7 @@
 #include "cli/RegistrySource.h"
 
+#include "cli/MachineFacts.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
@@ -21,76 +23,6 @@
 
 namespace kelvara::cli {
 namespace {
-
-const wchar_t kProfileList[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\";
-const wchar_t kCurrentVersion[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
-
-// What the exports tell about the machine, read from the trees built
-// before they become the store: its user profiles, whether it is 64-bit
-// and its version.
-struct MachineFacts {
-  std::vector<std::wstring> loadedSids;                     // in the order of the files
-  std::map<std::wstring, std::wstring, TextLess> profiles;  // SID -> ProfileImagePath
-  bool hasWow6432Node = false;
-  std::optional<unsigned> major, minor, build;
-};
-
-const platform::KeyNode* FindKey(platform::StoreBuilder& built, platform::KeyBase base,
-                                 std::initializer_list<std::u16string_view> parts) {
-  const platform::KeyNode* node = &built.Root(base);
-  for (const std::u16string_view part : parts) {
-    if ((node = built.FindChild(*node, part)) == nullptr) return nullptr;
-  }
-  return node;
-}
-
-std::optional<std::wstring> TextValue(const platform::KeyNode& key, std::u16string_view name) {
-  const platform::ValueEntry* value = key.FindValue(name);
-  if (value == nullptr || (value->Type() != platform::kRegSz && value->Type() != platform::kRegExpandSz)) {
-    return std::nullopt;
-  }
-  std::wstring text = FromUtf16LeBytes(value->Data(), value->Size());
-  if (const auto nul = text.find(L'\0'); nul != std::wstring::npos) text.resize(nul);
-  return text;
-}
-
-std::optional<unsigned> DwordValue(const platform::KeyNode& key, std::u16string_view name) {
-  const platform::ValueEntry* value = key.FindValue(name);
-  if (value == nullptr || value->Type() != platform::kRegDword || value->Size() != 4) return std::nullopt;
-  const std::uint8_t* d = value->Data();
-  return d[0] | (d[1] << 8) | (d[2] << 16) | (static_cast<unsigned>(d[3]) << 24);
-}
-
-MachineFacts ReadMachineFacts(RegSnapshotReader& reader) {
-  MachineFacts facts;
-  for (const std::wstring& hive : reader.UserHives()) {
-    if (StartsWithText(hive, L"S-1-5-21-") && !EndsWithText(hive, L"_Classes")) facts.loadedSids.push_back(hive);
-  }
-  platform::StoreBuilder& built = reader.Built();
-  using platform::KeyBase;
-  facts.hasWow6432Node = FindKey(built, KeyBase::Machine, {u"SOFTWARE", u"Wow6432Node"}) != nullptr;
-  if (const platform::KeyNode* list = FindKey(
-          built, KeyBase::Machine, {u"SOFTWARE", u"Microsoft", u"Windows NT", u"CurrentVersion", u"ProfileList"})) {
-    for (std::size_t i = 0; i < list->ChildCount(); ++i) {
-      const platform::KeyNode& profile = list->ChildAt(i);
-      if (auto path = TextValue(profile, u"ProfileImagePath")) facts.profiles[FromUtf16(profile.Name())] = *path;
-    }
-  }
-  if (const platform::KeyNode* version =
-          FindKey(built, KeyBase::Machine, {u"SOFTWARE", u"Microsoft", u"Windows NT", u"CurrentVersion"})) {
-    facts.major = DwordValue(*version, u"CurrentMajorVersionNumber");
-    facts.minor = DwordValue(*version, u"CurrentMinorVersionNumber");
-    if (auto text = TextValue(*version, u"CurrentBuildNumber")) {
-      unsigned b = 0;
-      for (const wchar_t c : *text) {
-        if (c < L'0' || c > L'9') break;
-        b = b * 10 + static_cast<unsigned>(c - L'0');
-      }
-      facts.build = b;
-    }
-  }
-  return facts;
-}
 
 std::wstring LastFolder(const std::wstring& path) {
   std::wstring p = path;
@@ -143,7 +75,7 @@ bool UsersAreKnown(const CliArguments& args, std::wstring& error) {
 
 int InstallRegistrySource(const CliArguments& args, RegistrySource& source, std::wstring& error) {
   source.hostAppData = HostAppDataFolder();
-  if (args.registryFiles.empty()) {
+  if (!args.ReadsSnapshot()) {
 #ifdef _WIN32
     platform::Install(platform::MakeWin32Platform());
     if (DataFolderIsAFile(args, error)) return 2;
@@ -153,7 +85,7 @@ int InstallRegistrySource(const CliArguments& args, RegistrySource& source, std:
     LoadUserList();
     return UsersAreKnown(args, error) ? 0 : 2;
 #else
-    error = L"--registry FILE.reg is required: this build examines registry exports";
+    error = L"--registry FILE.reg, --hive ROOT=FILE or --windows DIR is required: this build examines exports or hives";
     return 2;
 #endif
   }
@@ -176,14 +108,35 @@ int InstallRegistrySource(const CliArguments& args, RegistrySource& source, std:
       return 2;
     }
   }
+  if (args.registryFiles.empty()) {
+#ifdef _WIN32
+    error = L"--hive and --windows need the Linux build, which reads hive files";
+    return 2;
+#else
+    return InstallHiveSource(args, source, error);
+#endif
+  }
   // One pass over each export builds the machine, and tells whose it is.
   RegSnapshotReader reader;
   if (!reader.Read(args.registryFiles, error)) return 3;
   source.warnings = reader.Warnings();
-  const MachineFacts facts = ReadMachineFacts(reader);
+  std::vector<std::wstring> userHives;
+  for (const std::wstring& hive : reader.UserHives()) {
+    if (StartsWithText(hive, L"S-1-5-21-") && !EndsWithText(hive, L"_Classes")) userHives.push_back(hive);
+  }
+  return InstallSnapshot(
+      args, source, reader.Built(), userHives,
+      [&reader](platform::RegistryStore& store, std::wstring& fillError) { return reader.Install(store, fillError); },
+      error);
+}
 
+int InstallSnapshot(const CliArguments& args, RegistrySource& source, platform::StoreBuilder& built,
+                    const std::vector<std::wstring>& userHives,
+                    const std::function<bool(platform::RegistryStore&, std::wstring&)>& fill, std::wstring& error) {
+  MachineFacts facts = ReadMachineFacts(built);
+  facts.loadedSids = userHives;
   platform::SnapshotSettings settings;
-  const bool x64 = args.x64.value_or(facts.hasWow6432Node);
+  const bool x64 = args.x64.value_or(facts.is64Bit);
   std::wstring sid;
   if (!args.user.empty()) {
     std::vector<std::wstring> known;
@@ -222,7 +175,7 @@ int InstallRegistrySource(const CliArguments& args, RegistrySource& source, std:
   settings.security.elevated = !args.noAdmin;
   source.store = settings.store;
   platform::Install(platform::MakeSnapshotPlatform(std::move(settings)));
-  if (!reader.Install(*source.store, error)) return 3;
+  if (!fill(*source.store, error)) return 3;
   InitSystemUtilities();
   SetIsAdmin(!args.noAdmin);
   LoadUserList();

@@ -8,6 +8,7 @@
 #include "cli/CliBackupCommands.h"
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
+#include "cli/HiveWriteBack.h"
 #include "cli/OutputCheck.h"
 #include "platform/Platform.h"
 #include "platform/Text.h"
@@ -91,6 +92,7 @@ int RestoreCommand(const CliArguments& args, const RegistrySource& source) {
     Print(stderr, L"kelvara-cli: " + error + L"; nothing was restored\n");
     return kExitBadInput;
   }
+  if (!CheckHivesReplaceable(source, L"nothing was restored")) return kExitBadInput;
   for (const std::wstring& backup : NewestFirst(args.backupsToRestore)) {
     const TBackupRestoreResult result = RestoreRegBackup(backup, !source.snapshot);
     if (!result.succeeded) {
@@ -99,6 +101,7 @@ int RestoreCommand(const CliArguments& args, const RegistrySource& source) {
     }
     Print(stdout, L"Restored " + backup + L"\n");
   }
+  if (const int code = WriteHivesBack(source, false); code != kExitDone) return code;
   if (!args.outFile.empty() && source.snapshot && !SaveRegistrySnapshot(args.outFile, error)) {
     Print(stderr, L"kelvara-cli: " + error + L"\n");
     return kExitBadInput;

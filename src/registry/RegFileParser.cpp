@@ -1,5 +1,6 @@
 #include "registry/RegFileParser.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -39,15 +40,37 @@ constexpr std::array<RootEntry, 12> kRoots = {{
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
+// The value of each ASCII hexadecimal digit, -1 for every other character.
+constexpr std::array<std::int8_t, 128> kHexDigits = [] {
+  std::array<std::int8_t, 128> table{};
+  for (auto& entry : table) entry = -1;
+  for (int i = 0; i < 10; ++i) table[static_cast<std::size_t>('0' + i)] = static_cast<std::int8_t>(i);
+  for (int i = 0; i < 6; ++i) {
+    table[static_cast<std::size_t>('a' + i)] = static_cast<std::int8_t>(10 + i);
+    table[static_cast<std::size_t>('A' + i)] = static_cast<std::int8_t>(10 + i);
+  }
+  return table;
+}();
+
 int HexDigit(wchar_t c) {
-  if (c >= L'0' && c <= L'9') return c - L'0';
-  if (c >= L'a' && c <= L'f') return c - L'a' + 10;
-  if (c >= L'A' && c <= L'F') return c - L'A' + 10;
-  return -1;
+  const auto code = static_cast<std::uint32_t>(c);
+  return code < kHexDigits.size() ? kHexDigits[code] : -1;
 }
 
 // `text` as UTF-16LE bytes with a terminating NUL, into a reused buffer.
 void AppendUtf16Le(std::wstring_view text, std::vector<std::uint8_t>& out) {
+  // Text without characters beyond the first plane: two bytes each.
+  if (std::all_of(text.begin(), text.end(), [](wchar_t wc) { return (static_cast<std::uint32_t>(wc) >> 16) == 0; })) {
+    out.resize((text.size() + 1) * 2);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto unit = static_cast<std::uint32_t>(text[i]);
+      out[2 * i] = static_cast<std::uint8_t>(unit & 0xFF);
+      out[2 * i + 1] = static_cast<std::uint8_t>(unit >> 8);
+    }
+    out[2 * text.size()] = 0;
+    out[2 * text.size() + 1] = 0;
+    return;
+  }
   out.clear();
   out.reserve((text.size() + 1) * 2);
   auto unit = [&out](std::uint32_t u) {
@@ -177,7 +200,10 @@ class Parser {
     if (!path.empty() && path.back() == L'\\') path.remove_suffix(1);
     HKey root = 0;
     for (const RootEntry& entry : kRoots) {
-      if (SameText(rootName, entry.name)) root = entry.root;
+      if (SameText(rootName, entry.name)) {
+        root = entry.root;
+        break;
+      }
     }
     if (root == 0) return Fail(L"unknown root key " + Quote(rootName));
     if (!path.empty() &&
@@ -219,6 +245,12 @@ class Parser {
     out.clear();
     ++c.at;
     while (!c.AtEnd()) {
+      // The run up to the next quote or backslash is copied at once.
+      std::size_t end = c.at;
+      while (end < c.text.size() && c.text[end] != L'"' && c.text[end] != L'\\') ++end;
+      out.append(c.text.substr(c.at, end - c.at));
+      c.at = end;
+      if (c.AtEnd()) break;
       const wchar_t ch = c.text[c.at++];
       if (ch == L'"') return true;
       if (ch == L'\\' && !c.AtEnd()) {
@@ -315,6 +347,19 @@ class Parser {
   // them on the next line.
   bool HexBytes(Cursor& c) {
     for (;;) {
+      // The bulk in the form the registry editor writes: "xx," followed by
+      // another byte. The last byte of a line, blanks and anything unusual
+      // take the careful way below.
+      const std::wstring_view text = c.text;
+      std::size_t at = c.at;
+      while (at + 4 <= text.size() && text[at + 2] == L',' && HexDigit(text[at + 3]) >= 0) {
+        const int high = HexDigit(text[at]);
+        const int low = HexDigit(text[at + 1]);
+        if ((high | low) < 0) break;
+        data_.push_back(static_cast<std::uint8_t>(high << 4 | low));
+        at += 3;
+      }
+      c.at = at;
       c.SkipBlanks();
       if (c.AtEnd() || c.Peek() == L';') return EndHexValue();
       if (c.Peek() == L'\\') {

@@ -36,6 +36,15 @@ void AppendCodePoint(std::wstring& out, std::uint32_t cp) {
 void DecodeUtf16(const std::uint8_t* bytes, std::size_t size, std::wstring& out) {
   const std::size_t units = size / 2;
   out.resize(units);
+  // Most text holds no surrogates: one plain pass widens each unit, and
+  // only a slice with surrogates in it is decoded again unit by unit.
+  std::uint32_t surrogates = 0;
+  for (std::size_t i = 0; i < units; ++i) {
+    const std::uint32_t c = bytes[2 * i] | (static_cast<std::uint32_t>(bytes[2 * i + 1]) << 8);
+    surrogates |= static_cast<std::uint32_t>((c & 0xF800) == 0xD800);
+    out[i] = static_cast<wchar_t>(c);
+  }
+  if (sizeof(wchar_t) == 2 || surrogates == 0) return;
   std::size_t n = 0;
   for (std::size_t i = 0; i < units; ++i) {
     const std::uint32_t c = bytes[2 * i] | (static_cast<std::uint32_t>(bytes[2 * i + 1]) << 8);
@@ -125,7 +134,7 @@ bool RegTextLines::ReadMore() {
   }
   std::size_t got = 0;
   std::wstring error;
-  if (!source_.Read(raw_, kReadBytes, got, error)) return Fail(decodedLines_ + 1, error);
+  if (!source_.Read(raw_, kReadBytes, got, error)) return Fail(lineNumber_ + 1, error);
   if (got == 0) atEnd_ = true;
   if (!started_ && (got == 0 || raw_.size() >= 4)) {
     // The encoding from the first bytes of the file.
@@ -145,7 +154,7 @@ bool RegTextLines::Decode(std::size_t count) {
       break;
     case RegFileEncoding::Utf8:
       if (const std::size_t bad = DecodeUtf8(begin, count, slice_); bad != std::string_view::npos) {
-        const std::size_t line = decodedLines_ + 1 + static_cast<std::size_t>(std::count(begin, begin + bad, '\n'));
+        const std::size_t line = lineNumber_ + 1 + static_cast<std::size_t>(std::count(begin, begin + bad, '\n'));
         return Fail(line, L"the text is not valid UTF-8 (byte " +
                               Widen(std::to_string(static_cast<unsigned>(begin[bad]))) + L" of the line)");
       }
@@ -180,17 +189,13 @@ bool RegTextLines::Refill() {
       }
       if (atEnd_) {
         if (encoding_ == RegFileEncoding::Utf16Le && available % 2 != 0) {
-          std::size_t line = decodedLines_ + 1;
+          std::size_t line = lineNumber_ + 1;
           for (std::size_t i = rawStart_; i + 1 < raw_.size(); i += 2) line += raw_[i] == '\n' && raw_[i + 1] == 0;
           return Fail(line, L"the file has an odd number of bytes: its last byte is half a UTF-16 character");
         }
         cut = available;
       }
-      if (cut > 0) {
-        if (!Decode(cut)) return false;
-        decodedLines_ += static_cast<std::size_t>(std::count(slice_.begin(), slice_.end(), L'\n'));
-        return true;
-      }
+      if (cut > 0) return Decode(cut);
     } else if (started_ && atEnd_) {
       return false;
     }

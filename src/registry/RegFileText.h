@@ -81,8 +81,9 @@ class RegTextLines {
   std::size_t rawStart_ = 0;       // first byte of raw_ not yet decoded
   std::wstring slice_;
   std::size_t at_ = 0;  // first character of slice_ not yet returned
+  // Slices end just after a line break and are returned whole before the
+  // next one is decoded: the lines before a slice are the lines returned.
   std::size_t lineNumber_ = 0;
-  std::size_t decodedLines_ = 0;  // line breaks in the slices decoded so far
   std::size_t faultLine_ = 0;
   std::wstring fault_;
 };

@@ -1,5 +1,6 @@
 #include "registry/RegSnapshot.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -24,6 +25,12 @@ namespace {
 
 // Text as UTF-16 code units into a buffer that is reused.
 void AssignUtf16(std::u16string& out, std::wstring_view text) {
+  // Text without characters beyond the first plane: one unit each.
+  if (std::all_of(text.begin(), text.end(), [](wchar_t wc) { return (static_cast<std::uint32_t>(wc) >> 16) == 0; })) {
+    out.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char16_t>(text[i]);
+    return;
+  }
   out.clear();
   for (const wchar_t wc : text) {
     auto cp = static_cast<std::uint32_t>(wc);
@@ -237,8 +244,10 @@ class FillSink final : public RegFileSink {
     // Keep the deepest open key that is the new key or one of its parents.
     while (!levels_.empty()) {
       const std::size_t end = levels_.back().end;
+      // Paths of one export spell a key alike: an exact comparison first.
+      const std::wstring_view openPrefix = std::wstring_view(openPath_).substr(0, end);
       if (end <= path.size() && (end == path.size() || path[end] == L'\\') &&
-          SameText(path.substr(0, end), std::wstring_view(openPath_).substr(0, end))) {
+          (path.substr(0, end) == openPrefix || SameText(path.substr(0, end), openPrefix))) {
         break;
       }
       levels_.pop_back();

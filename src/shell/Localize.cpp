@@ -42,9 +42,45 @@ const TFormComponents& Frm_brComponents() {
   return form;
 }
 
+const TFormComponents& FrmRegCleanComponents() {
+  static const TFormComponents form{L"FrmRegClean",
+                                    {{L"lblDefaultHint", L"Only scan safe entries"},
+                                     {L"lblFullHint", L"Full scan mode for advanced users"},
+                                     {L"btnCustom", L"Custom scan"},
+                                     {L"lblCustomHint", L"Scan customized entries"},
+                                     {L"btncancel", L"Cancel"},
+                                     {L"btnrescan", L"Scan Again"},
+                                     {L"btnall", L"Select All"},
+                                     {L"btnre", L"Recommended"},
+                                     {L"btnnone", L"Select None"},
+                                     {L"pmIgnore", L"Ignore this entry"},
+                                     {L"pmRec", L"Select Safe Entries"},
+                                     {L"pmAll", L"Select All"},
+                                     {L"pmNone", L"Select None"},
+                                     {L"pmGo", L"Open in Registry editor.."},
+                                     {L"pmExport", L"Export to .."}}};
+  return form;
+}
+
+const TFormComponents& FrmCustomComponents() {
+  static const TFormComponents form{L"FrmCustom",
+                                    {{L"btnall", L"Select All"},
+                                     {L"btnnone", L"Select None"},
+                                     {L"btnre", L"Recommended"},
+                                     {L"btncancel", L"Cancel"}}};
+  return form;
+}
+
 std::vector<const TFormComponents*> AllFormComponents() {
-  return {&FrmKLVComponents(), &FrmAboutComponents(), &FrmBackupComponents(), &FrmRestoreComponents(),
-          &Frm_brComponents()};
+  return {&FrmKLVComponents(), &FrmAboutComponents(),    &FrmBackupComponents(), &FrmRestoreComponents(),
+          &Frm_brComponents(), &FrmRegCleanComponents(), &FrmCustomComponents()};
+}
+
+const wchar_t* ComponentCaption(const TFormComponents& form, std::wstring_view componentName) {
+  for (const auto& component : form.Components) {
+    if (componentName == component.Name) return component.Caption;
+  }
+  return L"";
 }
 
 std::wstring CaptionKey(const wchar_t* formName, const wchar_t* componentName) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/LangLookup.h"
@@ -28,8 +29,14 @@ const TFormComponents& FrmAboutComponents();
 const TFormComponents& FrmBackupComponents();
 const TFormComponents& FrmRestoreComponents();
 const TFormComponents& Frm_brComponents();
+// The registry cleaner page "FrmRegClean" (its hint labels, buttons and
+// the entries of the results' menu) and its area dialog "FrmCustom".
+const TFormComponents& FrmRegCleanComponents();
+const TFormComponents& FrmCustomComponents();
 // Every window's table, for the check against English.ini.
 std::vector<const TFormComponents*> AllFormComponents();
+// The English caption of a component of the table; empty when it has none.
+const wchar_t* ComponentCaption(const TFormComponents& form, std::wstring_view componentName);
 
 // The caption key of a component.
 std::wstring CaptionKey(const wchar_t* formName, const wchar_t* componentName);

@@ -1,9 +1,12 @@
 #include "shell/uCustomScan.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
 #include "config/LangLookup.h"
 #include "platform/Text.h"
+#include "shell/Localize.h"
 
 namespace kelvara {
 
@@ -25,11 +28,13 @@ void TFrmCustom::FormShow() {
 void TFrmCustom::Localize() {
   fView.SetTitle(LangLookup(L"Translation", L"FrmCustom.Caption", L"Custom Scan"));
   fView.SetColumns(LangLookup(L"Message", L"Area", L"Area"), 155, LangLookup(L"Message", L"Summary", L"Summary"), 360);
-  fView.SetButtonTexts(LangLookup(L"Translation", L"FrmCustom.btnall.caption", L"Select All"),
-                       LangLookup(L"Translation", L"FrmCustom.btnnone.caption", L"Select None"),
-                       LangLookup(L"Translation", L"FrmCustom.btnre.caption", L"Recommended"),
-                       LangLookup(L"Message", L"StartScan", L"Start Scan"),
-                       LangLookup(L"Translation", L"FrmCustom.btncancel.caption", L"Cancel"));
+  const TFormComponents& form = FrmCustomComponents();
+  std::map<std::wstring, std::wstring, std::less<>> captions;
+  LocalizeComponents(
+      form, [&](const wchar_t* name) { return std::wstring(ComponentCaption(form, name)); },
+      [&](const wchar_t* name, const std::wstring& text) { captions[name] = text; });
+  fView.SetButtonTexts(captions[L"btnall"], captions[L"btnnone"], captions[L"btnre"],
+                       LangLookup(L"Message", L"StartScan", L"Start Scan"), captions[L"btncancel"]);
 }
 
 void TFrmCustom::lvRowChecked(std::size_t row, bool checked) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
 
 #include "config/ConfigObject.h"
 #include "config/LangFormat.h"
@@ -15,9 +18,46 @@
 #include "scanner/RegScannerExport.h"
 #include "shell/FindingsReport.h"
 #include "shell/LastCleanAdvice.h"
+#include "shell/Localize.h"
 
 namespace kelvara {
 namespace {
+
+// The page's controls by their component names in FrmRegCleanComponents().
+TRegCleanControl ComponentControl(std::wstring_view name) {
+  static constexpr std::pair<std::wstring_view, TRegCleanControl> kControls[] = {
+      {L"lblDefaultHint", TRegCleanControl::lblDefaultHint},
+      {L"lblFullHint", TRegCleanControl::lblFullHint},
+      {L"btnCustom", TRegCleanControl::btnCustomScan},
+      {L"lblCustomHint", TRegCleanControl::lblCustomHint},
+      {L"btncancel", TRegCleanControl::btncancel},
+      {L"btnrescan", TRegCleanControl::btnrescan},
+      {L"btnall", TRegCleanControl::btnall},
+      {L"btnre", TRegCleanControl::btnre},
+      {L"btnnone", TRegCleanControl::btnnone},
+      {L"pmIgnore", TRegCleanControl::pmIgnore},
+      {L"pmRec", TRegCleanControl::pmRec},
+      {L"pmAll", TRegCleanControl::pmAll},
+      {L"pmNone", TRegCleanControl::pmNone},
+      {L"pmGo", TRegCleanControl::pmGo},
+      {L"pmExport", TRegCleanControl::pmExport}};
+  for (const auto& [component, control] : kControls) {
+    if (component == name) return control;
+  }
+  throw std::logic_error("FrmRegClean has no component " + ToUtf8(std::wstring(name)));
+}
+
+// The default of a component's caption: a menu entry's own key first, the
+// English caption for the others.
+std::wstring ComponentDefault(const TFormComponents& form, std::wstring_view name) {
+  if (name == L"pmIgnore") return LangLookup(L"Translation", L"pmIgnore", L"Ignore this entry");
+  if (name == L"pmRec") return LangLookup(L"Translation", L"pmrec", L"Select Safe Entries");
+  if (name == L"pmAll") return LangLookup(L"Translation", L"pmAll1", L"Select All");
+  if (name == L"pmNone") return LangLookup(L"Translation", L"pmNone", L"Select None");
+  if (name == L"pmGo") return LangLookup(L"Translation", L"pmGo", L"Open in Registry editor..");
+  if (name == L"pmExport") return LangLookup(L"Translation", L"pmExport", L"Export to ..");
+  return ComponentCaption(form, name);
+}
 
 constexpr std::size_t kHintLineLength = 100;
 
@@ -96,31 +136,14 @@ void TFrmRegClean::Localize() {
 }
 
 void TFrmRegClean::LocalizeControls() {
-  const auto set = [&](TRegCleanControl control, const std::wstring& text) { fView.SetControlText(control, text); };
-  set(TRegCleanControl::btnDefault, LangLookup(L"Translation", L"FrmGeneral.rdssafe.Caption", L"Safe scan"));
-  set(TRegCleanControl::lblDefaultHint,
-      LangLookup(L"Translation", L"FrmRegClean.lblDefaultHint.caption", L"Only scan safe entries"));
-  set(TRegCleanControl::btnFull, LangLookup(L"Translation", L"FrmGeneral.rddeep.Caption", L"Deep scan"));
-  set(TRegCleanControl::lblFullHint,
-      LangLookup(L"Translation", L"FrmRegClean.lblFullHint.caption", L"Full scan mode for advanced users"));
-  set(TRegCleanControl::btnCustomScan, LangLookup(L"Translation", L"FrmRegClean.btnCustom.Caption", L"Custom scan"));
-  set(TRegCleanControl::lblCustomHint,
-      LangLookup(L"Translation", L"FrmRegClean.lblCustomHint.caption", L"Scan customized entries"));
-  set(TRegCleanControl::btncancel, LangLookup(L"Translation", L"FrmRegClean.btncancel.caption", L"Cancel"));
-  set(TRegCleanControl::btnrescan, LangLookup(L"Translation", L"FrmRegClean.btnrescan.caption", L"Scan Again"));
-  set(TRegCleanControl::btnall, LangLookup(L"Translation", L"FrmRegClean.btnall.caption", L"Select All"));
-  set(TRegCleanControl::btnre, LangLookup(L"Translation", L"FrmRegClean.btnre.caption", L"Recommended"));
-  set(TRegCleanControl::btnnone, LangLookup(L"Translation", L"FrmRegClean.btnnone.caption", L"Select None"));
-  // Popup entries: their own key first, then the page's component key.
-  const auto item = [&](TRegCleanControl control, const wchar_t* name, const std::wstring& text) {
-    set(control, LangLookup(L"Translation", std::wstring(L"FrmRegClean.") + name + L".caption", text));
-  };
-  item(TRegCleanControl::pmIgnore, L"pmIgnore", LangLookup(L"Translation", L"pmIgnore", L"Ignore this entry"));
-  item(TRegCleanControl::pmRec, L"pmRec", LangLookup(L"Translation", L"pmrec", L"Select Safe Entries"));
-  item(TRegCleanControl::pmAll, L"pmAll", LangLookup(L"Translation", L"pmAll1", L"Select All"));
-  item(TRegCleanControl::pmNone, L"pmNone", LangLookup(L"Translation", L"pmNone", L"Select None"));
-  item(TRegCleanControl::pmGo, L"pmGo", LangLookup(L"Translation", L"pmGo", L"Open in Registry editor.."));
-  item(TRegCleanControl::pmExport, L"pmExport", LangLookup(L"Translation", L"pmExport", L"Export to .."));
+  fView.SetControlText(TRegCleanControl::btnDefault,
+                       LangLookup(L"Translation", L"FrmGeneral.rdssafe.Caption", L"Safe scan"));
+  fView.SetControlText(TRegCleanControl::btnFull,
+                       LangLookup(L"Translation", L"FrmGeneral.rddeep.Caption", L"Deep scan"));
+  const TFormComponents& form = FrmRegCleanComponents();
+  LocalizeComponents(
+      form, [&](const wchar_t* name) { return ComponentDefault(form, name); },
+      [&](const wchar_t* name, const std::wstring& text) { fView.SetControlText(ComponentControl(name), text); });
 }
 
 void TFrmRegClean::LangChange() {

@@ -124,7 +124,20 @@ TEST(CliArgumentsTest, ParsesCommandsAndOptionsOrNamesTheUsageError) {
       {{L"auto", L"--fix-script", L"f.reg"}, L"--no-backup, --backup-dir and --fix-script belong to clean", {}},
       {{L"scan", L"--out", L"o.reg"}, L"--out belongs to clean and restore", {}},
       {{L"scan", L"--user", L"Nobody"},
-       L"--user \"Nobody\" chooses the running user of a snapshot and needs --registry",
+       L"--user \"Nobody\" chooses the running user of a snapshot and needs --registry, --hive or --windows",
+       {}},
+      {{L"clean", L"--windows", L"/mnt/win", L"--user", L"Anna", L"--hive", L"HKU\\S-1-5-21-9_Classes=/x/a=b.dat"},
+       L"",
+       [](const CliArguments& a) {
+         EXPECT_EQ(a.windowsDir, L"/mnt/win");
+         ASSERT_EQ(a.hives.size(), 1u);
+         EXPECT_EQ(a.hives[0].root, L"HKU\\S-1-5-21-9_Classes");
+         EXPECT_EQ(a.hives[0].file, L"/x/a=b.dat");
+       }},
+      {{L"scan", L"--hive", L"HKLM\\SOFTWARE"}, L"--hive expects ROOT=FILE, not \"HKLM\\SOFTWARE\"", {}},
+      {{L"scan", L"--hive", L"=SOFTWARE"}, L"--hive expects ROOT=FILE, not \"=SOFTWARE\"", {}},
+      {{L"scan", L"--registry", L"a.reg", L"--windows", L"/mnt/win"},
+       L"--registry reads exports, --hive and --windows hive files: use one kind",
        {}},
       {{L"scan", L"--users", L",,"}, L"", [](const CliArguments& a) { EXPECT_TRUE(a.users.empty()); }},
       // A pattern that matches every location would hide every finding.

@@ -19,10 +19,19 @@
 //   waitpixel CLASS X Y RRGGBB MS   until that point shows that colour
 //   key CLASS F1                posts the key to the window
 //   escape                      closes an open popup menu
-//   menukey up|down|right|return   a key to the open popup menu
+//   menukey home|up|down|right|return   a key to the open popup menu (home
+//                               selects its first entry, wherever the
+//                               pointer rests)
 //   close CLASS                 posts WM_CLOSE
 //   ping CLASS MS               WM_NULL every 50 ms for that long; the
 //                               slowest answer in ms
+//   clickping CLASS BUTTON PREFIX MS   clicks the button, then WM_NULL every
+//                               50 ms until a shown child's text starts with
+//                               PREFIX: the ms until then and the slowest answer
+//   savefile =TITLE PATH        types PATH as the file name of an open or save
+//                               dialog and confirms it
+//   listselected CLASS|=TITLE   the first cell of each selected row of the
+//                               first visible list view
 //   listcount CLASS             rows of the window's first list view
 //   liststate CLASS ROW         the row's state image index (0 none)
 //   listclick CLASS ROW state|icon|label [double|right]
@@ -33,6 +42,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <dlgs.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,7 +50,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/RemoteMemory.h"
+
 namespace {
+
+using kelvara::platform::win32::RemoteMemory;
 
 HWND FindTop(const std::wstring& name) {
   if (!name.empty() && name[0] == L'=') return ::FindWindowW(nullptr, name.c_str() + 1);
@@ -74,45 +88,12 @@ unsigned ScreenColour(HWND window, int x, int y) {
   return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
 }
 
-// Memory reserved in the process of a window, for messages whose
-// parameters point to memory (list view items): the system copies nothing
-// across processes for them.
-class RemoteBuffer {
- public:
-  RemoteBuffer(HWND window, SIZE_T size) {
-    DWORD processId = 0;
-    ::GetWindowThreadProcessId(window, &processId);
-    process_ = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
-    if (process_ != nullptr) {
-      address_ =
-          static_cast<char*>(::VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-    }
-  }
-  RemoteBuffer(const RemoteBuffer&) = delete;
-  RemoteBuffer& operator=(const RemoteBuffer&) = delete;
-  ~RemoteBuffer() {
-    if (address_ != nullptr) ::VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
-    if (process_ != nullptr) ::CloseHandle(process_);
-  }
-  [[nodiscard]] char* Address() const { return address_; }
-  void Write(SIZE_T offset, const void* data, SIZE_T size) const {
-    ::WriteProcessMemory(process_, address_ + offset, data, size, nullptr);
-  }
-  void Read(SIZE_T offset, void* data, SIZE_T size) const {
-    ::ReadProcessMemory(process_, address_ + offset, data, size, nullptr);
-  }
-
- private:
-  HANDLE process_ = nullptr;
-  char* address_ = nullptr;
-};
-
 // The rows of a list view of another process: each cell's text is copied
 // into memory reserved in that process, then read back.
 std::vector<std::wstring> ListRows(HWND list) {
   std::vector<std::wstring> rows;
   constexpr SIZE_T kTextChars = 512;
-  const RemoteBuffer remote(list, sizeof(LVITEMW) + kTextChars * sizeof(wchar_t));
+  const RemoteMemory remote(list, sizeof(LVITEMW) + kTextChars * sizeof(wchar_t));
   if (remote.Address() == nullptr) return rows;
   const HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
   const int columns = static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
@@ -138,7 +119,7 @@ std::vector<std::wstring> ListRows(HWND list) {
 
 // Selects one row of a list view of another process, as a click does.
 bool SelectRow(HWND list, int row) {
-  const RemoteBuffer remote(list, sizeof(LVITEMW));
+  const RemoteMemory remote(list, sizeof(LVITEMW));
   if (remote.Address() == nullptr) return false;
   LVITEMW item{};
   item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
@@ -164,7 +145,7 @@ HWND FirstList(HWND window) {
 
 // LVM_GETITEMRECT of a list in another process.
 bool RemoteItemRect(HWND list, int row, int part, RECT& rect) {
-  const RemoteBuffer remote(list, sizeof(RECT));
+  const RemoteMemory remote(list, sizeof(RECT));
   if (remote.Address() == nullptr) return false;
   rect = RECT{part, 0, 0, 0};
   remote.Write(0, &rect, sizeof(rect));
@@ -172,6 +153,32 @@ bool RemoteItemRect(HWND list, int row, int part, RECT& rect) {
     return false;
   }
   remote.Read(0, &rect, sizeof(rect));
+  return true;
+}
+
+// A shown child of `window` whose text starts with `prefix`.
+bool ShowsTextStartingWith(HWND window, const std::wstring& prefix) {
+  for (const HWND child : Children(window)) {
+    if (::IsWindowVisible(child) && Text(child).compare(0, prefix.size(), prefix) == 0) return true;
+  }
+  return false;
+}
+
+// The first visible list view among the window's children.
+HWND FirstVisibleList(HWND window) {
+  for (const HWND child : Children(window)) {
+    if (IsClass(child, WC_LISTVIEWW) && ::IsWindowVisible(child)) return child;
+  }
+  return nullptr;
+}
+
+// WM_NULL to the window; its answer time raises `slowest`. False when it
+// did not answer within 10 s.
+bool Ping(HWND window, DWORD& slowest) {
+  const DWORD sent = ::GetTickCount();
+  DWORD_PTR result = 0;
+  if (!::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result)) return false;
+  slowest = std::max(slowest, ::GetTickCount() - sent);
   return true;
 }
 
@@ -276,7 +283,8 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"menukey") {
     const HWND menu = ::FindWindowW(L"#32768", nullptr);
     if (menu == nullptr) return Fail("no menu");
-    const WPARAM key = target == L"up"      ? VK_UP
+    const WPARAM key = target == L"home"    ? VK_HOME
+                       : target == L"up"    ? VK_UP
                        : target == L"down"  ? VK_DOWN
                        : target == L"right" ? VK_RIGHT
                                             : VK_RETURN;
@@ -306,10 +314,9 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (command == L"listselect" && argc > 3) {
-    for (const HWND child : Children(window)) {
-      if (IsClass(child, WC_LISTVIEWW) && ::IsWindowVisible(child)) return SelectRow(child, _wtoi(argv[3])) ? 0 : 1;
-    }
-    return Fail("no visible list");
+    const HWND list = FirstVisibleList(window);
+    if (list == nullptr) return Fail("no visible list");
+    return SelectRow(list, _wtoi(argv[3])) ? 0 : 1;
   }
   if (command == L"click" && argc > 3) {
     for (const HWND child : Children(window)) {
@@ -344,13 +351,55 @@ int wmain(int argc, wchar_t** argv) {
     const DWORD start = ::GetTickCount();
     DWORD slowest = 0;
     while (::GetTickCount() - start < limit) {
-      const DWORD sent = ::GetTickCount();
-      DWORD_PTR result = 0;
-      if (!::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result)) return Fail("no answer");
-      slowest = std::max(slowest, ::GetTickCount() - sent);
+      if (!Ping(window, slowest)) return Fail("no answer");
       ::Sleep(50);
     }
     std::printf("%lu\n", slowest);
+    return 0;
+  }
+  if (command == L"clickping" && argc > 5) {
+    HWND button = nullptr;
+    for (const HWND child : Children(window)) {
+      if (Text(child) == argv[3]) button = child;
+    }
+    if (button == nullptr) return Fail("no such button");
+    const std::wstring prefix = argv[4];
+    const DWORD limit = static_cast<DWORD>(std::wcstoul(argv[5], nullptr, 10));
+    const DWORD start = ::GetTickCount();
+    ::PostMessageW(button, BM_CLICK, 0, 0);
+    DWORD slowest = 0;
+    while (::GetTickCount() - start < limit) {
+      if (!Ping(window, slowest)) return Fail("no answer");
+      if (ShowsTextStartingWith(window, prefix)) {
+        std::printf("%lu %lu\n", ::GetTickCount() - start, slowest);
+        return 0;
+      }
+      ::Sleep(50);
+    }
+    return Fail("the text did not appear");
+  }
+  if (command == L"savefile" && argc > 3) {
+    // The file name box: the combo box of the Explorer-style dialog, else
+    // the edit of the old style.
+    HWND name = nullptr;
+    for (const HWND child : Children(window)) {
+      const int id = ::GetDlgCtrlID(child);
+      if (id == cmb13 || (name == nullptr && id == edt1)) name = child;
+    }
+    if (name == nullptr) return Fail("no file name box");
+    ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[3]));
+    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return 0;
+  }
+  if (command == L"listselected") {
+    const HWND list = FirstVisibleList(window);
+    if (list == nullptr) return Fail("no visible list");
+    const std::vector<std::wstring> rows = ListRows(list);
+    for (int i = ListView_GetNextItem(list, -1, LVNI_SELECTED); i != -1;
+         i = ListView_GetNextItem(list, i, LVNI_SELECTED)) {
+      if (static_cast<std::size_t>(i) < rows.size())
+        std::printf("%ls\n", rows[i].substr(0, rows[i].find(L'|')).c_str());
+    }
     return 0;
   }
   if (command == L"listcount" || command == L"liststate" || command == L"listclick") {

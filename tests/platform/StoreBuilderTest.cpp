@@ -49,8 +49,16 @@ TEST(StoreBuilder, FillsSiblingsInAnyOrderIntoTheEnumerationOrder) {
       lower[0] = u'k';
       ASSERT_EQ(&builder.Child(parent, lower), builder.FindChild(parent, name)) << c.order;
     }
+    // A deletion moves the keys after it; every other key is still found,
+    // and keys added afterwards too.
     builder.DeleteChild(parent, sorted[5]);
     EXPECT_EQ(builder.FindChild(parent, sorted[5]), nullptr) << c.order;
+    KeyNode& added = builder.Child(parent, u"K0");
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+      if (i == 5) continue;
+      ASSERT_NE(builder.FindChild(parent, sorted[i]), nullptr) << c.order << " " << i;
+    }
+    EXPECT_EQ(&builder.Child(parent, u"k0"), &added) << c.order;
     RegistryStore store(L"S-1-5-21-1-2-3-1001", true);
     ASSERT_EQ(store.AdoptTrees(builder), kErrorSuccess);
     auto lock = store.LockShared();
@@ -58,9 +66,39 @@ TEST(StoreBuilder, FillsSiblingsInAnyOrderIntoTheEnumerationOrder) {
     ASSERT_TRUE(software) << c.order;
     std::vector<std::u16string> expected = sorted;
     expected.erase(expected.begin() + 5);
+    expected.insert(expected.begin(), u"K0");
     EXPECT_EQ(ChildNames(*software.node), expected) << c.order;
     EXPECT_NE(software.node->FindChild(u"k101999"), nullptr) << c.order;
   }
+}
+
+TEST(StoreBuilder, FindsKeysOutOfOrderWhateverTheCaseAndDropsTheIndexesOfDeletedTrees) {
+  StoreBuilder builder;
+  KeyNode& root = builder.Root(KeyBase::Machine);
+  // Names that differ only in case beyond ASCII are one key, as are names
+  // that spell the same key in another case after the index exists.
+  KeyNode& z = builder.Child(root, u"Z");
+  KeyNode& umlaut = builder.Child(root, u"\u00e4pfel");
+  KeyNode& a = builder.Child(root, u"a");
+  EXPECT_EQ(&builder.Child(root, u"\u00c4PFEL"), &umlaut);
+  EXPECT_EQ(&builder.Child(root, u"A"), &a);
+  EXPECT_EQ(builder.FindChild(root, u"z"), &z);
+  // A deleted tree with out-of-order keys of its own, added again, starts
+  // empty.
+  builder.Child(z, u"y");
+  builder.Child(z, u"x");
+  builder.DeleteChild(root, u"z");
+  EXPECT_EQ(builder.FindChild(root, u"Z"), nullptr);
+  KeyNode& again = builder.Child(root, u"Z");
+  EXPECT_EQ(again.ChildCount(), 0u);
+  EXPECT_EQ(builder.FindChild(again, u"x"), nullptr);
+  builder.Child(again, u"c");
+  builder.Child(again, u"b");
+  std::unique_ptr<KeyNode> machine;
+  std::unique_ptr<KeyNode> users;
+  builder.Finish(machine, users);
+  EXPECT_EQ(ChildNames(*machine), (std::vector<std::u16string>{u"a", u"Z", u"\u00e4pfel"}));
+  EXPECT_EQ(ChildNames(*machine->FindChild(u"z")), (std::vector<std::u16string>{u"b", u"c"}));
 }
 
 TEST(StoreBuilder, FailsAllocationsOnRequestAndLeavesTheStoreAsItWas) {

@@ -164,6 +164,22 @@ TEST_F(RegSnapshot, KeepsValuesOfTheRootsAndSiblingsInAnyOrder) {
   EXPECT_NE(DecodeText(bytes).text.find(L"\r\n[HKEY_LOCAL_MACHINE]\r\n\"RootVal\"=\"x\"\r\n"), std::wstring::npos);
 }
 
+TEST_F(RegSnapshot, KeepsCharactersBeyondTheFirstPlaneInNamesAndData) {
+  // The export holds them as surrogate pairs; names and data keep them.
+  const std::wstring file = Write(L"plane.reg",
+                                  L"Windows Registry Editor Version 5.00\r\n\r\n"
+                                  L"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Smile \U0001F600]\r\n"
+                                  L"\"\U0001F600 name\"=\"text \U0001F600\"\r\n");
+  std::wstring error;
+  ASSERT_TRUE(LoadRegistrySnapshot({file}, error)) << ToUtf8(error);
+  std::vector<std::wstring> names;
+  ASSERT_TRUE(GetRegSubKeys(platform::kHkeyLocalMachine, L"SOFTWARE", names, true));
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"Smile \U0001F600"}));
+  std::wstring text;
+  EXPECT_TRUE(ReadRegData(platform::kHkeyLocalMachine, L"SOFTWARE\\Smile \U0001F600", L"\U0001F600 name", true, text));
+  EXPECT_EQ(text, L"text \U0001F600");
+}
+
 }  // namespace
 }  // namespace kelvara
 

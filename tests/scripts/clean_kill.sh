@@ -25,19 +25,9 @@ set -uo pipefail
 
 root=${KELVARA_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
 runs=${KELVARA_KILL_RUNS:-20}
-release=$root/build/linux-release
-if ! { cmake --preset linux-release -S "$root" && cmake --build "$release" --target kelvara-cli registry_gen -j 2; } \
-  >/dev/null 2>&1; then
-  echo "building the optimised kelvara-cli failed"
-  exit 1
-fi
-cli=$release/kelvara-cli
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-now() { date +%s.%N; }
-elapsed() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
-temporaries() { find "$@" -name '.*.tmp[0-9]*-[0-9]*' -type f 2>/dev/null; }
+# shellcheck source=tests/scripts/lib/kill_runs.sh
+source "$root/tests/scripts/lib/kill_runs.sh"
+set_up registry_gen
 
 "$release/bench/registry_gen" --out "$work/machine" --keys 400000 --seed 7 >"$work/gen.log" 2>&1 ||
   { cat "$work/gen.log"; exit 1; }
@@ -66,22 +56,9 @@ start() {
     >"$work/$1/stdout" 2>"$work/$1/stderr" &
   pid=$!
 }
-wait_for_findings() {
-  while [[ ! -s $work/$1/stdout ]] && kill -0 "$pid" 2>/dev/null; do sleep 0.02; done
-}
 
 # The full run every kill is compared with.
-prepare full
-started=$(now)
-start full
-wait_for_findings full
-scanned=$(elapsed "$started")
-if ! wait "$pid"; then
-  echo "the full clean failed:"
-  cat "$work/full/stderr"
-  exit 1
-fi
-writing=$(awk -v a="$scanned" -v b="$(elapsed "$started")" 'BEGIN { printf "%.2f", b - a }')
+run_complete
 full_backup=$(find "$work/full/data/Backup" -name '*.reg' -type f)
 backup_name=$(basename "$full_backup" .reg)
 echo "full run: scan done after $scanned s, files written in the next $writing s; backup $(wc -c <"$full_backup") bytes"
@@ -95,19 +72,9 @@ fi
 config_shape() { sed -e "s/^$2=.*/NEW BACKUP/" -e 's/^LastTime=.*/LAST TIME/' "$1"; }
 full_config=$(config_shape "$work/full/data/Config.ini" "$backup_name")
 
-passed=0
-failed=0
-declare -A states=()
 for ((i = 0; i < runs; i++)); do
   run=kill-$i
-  prepare "$run"
-  delay=$(awk -v i="$i" -v n="$runs" -v w="$writing" -v r="$RANDOM" 'BEGIN { printf "%.3f", (i + r / 32768) / n * w * 1.05 }')
-  start "$run"
-  wait_for_findings "$run"
-  sleep "$delay"
-  ended=0
-  kill -KILL "$pid" 2>/dev/null || ended=1
-  wait "$pid" 2>/dev/null
+  kill_run "$run" "$i" "$runs"
   data=$work/$run/data
   out=$work/$run/out
   faults=()
@@ -142,16 +109,9 @@ for ((i = 0; i < runs; i++)); do
     state="finished before the kill"
     writing=$delay
   fi
-  states[$state]=$((${states[$state]:-0} + 1))
-  if [[ ${#faults[@]} -eq 0 ]]; then
-    passed=$((passed + 1))
-    echo "kill $i after ${delay} s of writing: $state"
-  else
-    failed=$((failed + 1))
-    echo "kill $i after ${delay} s of writing: $state: FAULT: ${faults[*]}"
-  fi
+  record_kill "$i" "$state"
 done
-for state in "${!states[@]}"; do echo "  ${states[$state]} x $state"; done
+print_states
 
 # The next run removes what the killed ones left: every run's leftovers
 # gathered into one data folder and one output folder, then a small clean
@@ -163,22 +123,12 @@ for ((i = 0; i < runs; i++)); do
   for file in $(temporaries "$work/kill-$i/out"); do mv "$file" "$work/next/out/"; done
 done
 # However the kills fell, each folder holds one such file of an ended process.
-sleep 0 &
-ended_pid=$!
-wait "$ended_pid"
+ended_pid=$(ended_process_id)
 touch "$work/next/out/.out.reg.tmp$ended_pid-3" "$work/next/out/.fix.reg.tmp$ended_pid-2" \
   "$work/next/data/.Config.ini.tmp$ended_pid-1" "$work/next/data/Backup/.OLD-PC 2024-1-2 3-4-5-6.reg.tmp$ended_pid-0"
 left=$(temporaries "$work/next" | wc -l)
 "$cli" clean --registry "$root/samples/sample.reg" --drive "C=$root/samples/C" --data-dir "$work/next/data" \
   --out "$work/next/out/out.reg" --fix-script "$work/next/out/fix.reg" >"$work/next.log" 2>&1
-remaining=$(temporaries "$work/next" | wc -l)
-if [[ $remaining -eq 0 ]]; then
-  passed=$((passed + 1))
-  echo "the next clean removed the $left temporary files the killed runs left"
-else
-  failed=$((failed + 1))
-  echo "FAULT: $remaining of $left temporary files of killed runs are still there after the next clean:"
-  temporaries "$work/next"
-fi
+record_cleanup "$work/next" "$left"
 echo "$passed passed, $failed failed"
 [[ $failed -eq 0 ]]

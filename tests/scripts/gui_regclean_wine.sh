@@ -20,24 +20,9 @@ set -uo pipefail
 build=$KELVARA_WINDOWS_BUILD
 driver_exe=$build/tests/kelvara-window-driver.exe
 shots=$build/gui-screenshots
-work=$(mktemp -d)
-export WINEPREFIX=$work/prefix
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-program=$work/program
-
-cleanup() {
-  wineserver -k >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-passed=0
-failed=0
 # shellcheck source=tests/scripts/lib/wine_gui.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/wine_gui.sh"
-# page_shows TEXT: a shown child of the main window has exactly that text.
-page_shows() { driver children TFrmKLV | grep -qF -- "$1|1|"; }
+use_scratch_prefix
 page_text_has() { driver children TFrmKLV | grep -qF -- "$1"; }
 value_exists() { wine reg query "$1" /v "$2" >/dev/null 2>&1; }
 values_gone() { ! value_exists "$run_key" KelvaraTestDangling1 && ! value_exists "$run_key" KelvaraTestDangling3; }
@@ -57,12 +42,9 @@ check "the dangling entries are planted" value_exists "$run_key" KelvaraTestDang
 
 # Only the startup category is chosen, so the count is the planted one; a
 # configuration on disk also means no first-run question.
-mkdir -p "$data" "$program/Languages"
+mkdir -p "$data"
 printf '[Type]\r\nStartupProgram=1\r\n' >"$data/Config.ini"
-cp "$build/Kelvara.exe" "$program/"
-cp "$build/Languages/English.ini" "$program/Languages/"
-
-(cd "$program" && wine Kelvara.exe >/dev/null 2>&1; echo $? >"$work/exit.main") &
+run_kelvara "$build"
 check "the main window appears" driver wait TFrmKLV 30000
 check "the registry cleaner's page button is shown" until_true 10 page_shows "Registry Cleaner"
 check "the start panel offers the safe scan" until_true 10 page_shows "Safe scan"
@@ -120,9 +102,10 @@ import -window root "$shots/regclean-expanded.png"
 
 # The right button's menu on the second finding: its first entry ignores it.
 driver listclick TFrmKLV 3 label right >/dev/null
-sleep 1
+driver wait '#32768' 10000 >/dev/null
+sleep 0.5
 import -window root "$shots/regclean-menu.png"
-driver menukey down >/dev/null
+driver menukey home >/dev/null
 driver menukey return >/dev/null
 check "Ignore takes the finding out of the results" \
   until_true 5 page_shows "A total of 2 problems were found in this time, 0 were unsafe entries."
@@ -146,12 +129,8 @@ check "Scan Again returns to the start panel" until_true 5 page_shows "Safe scan
 check "whose advice now names the last clean" page_text_has "The last time you cleaned your registry was at:"
 check "and praises the habit" page_text_has "Keepping your registry clean is a good habit"
 
-driver close TFrmKLV >/dev/null
-for _ in $(seq 1 100); do [[ -f $work/exit.main ]] && break; sleep 0.2; done
-check "closing exits 0" test "$(cat "$work/exit.main" 2>/dev/null)" = 0
+close_kelvara
 check "closing records the clean's backup in Config.ini" grep -qa "RestoreData" "$data/Config.ini"
 check "closing stores the ignored entry in the exclusions" sh -c "iconv -f UTF-16 -t UTF-8 '$data/Exclusion.dat' 2>/dev/null | grep -q 'Run.KelvaraTestDangling2' || grep -qa 'Run.KelvaraTestDangling2' '$data/Exclusion.dat'"
 
-echo "screenshots: $shots"
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+gui_summary

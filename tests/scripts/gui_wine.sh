@@ -62,8 +62,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/wine_gui.sh"
 # button_is TEXT 0|1: the main window's button TEXT is hidden (0) or shown (1).
 button_is() { driver children TFrmKLV | grep -q "^$1|$2|"; }
 requested() { grep -qx "$1" "$replies/requests.log" 2>/dev/null; }
-# window_gone CLASS: no top-level window of the class is left.
-window_gone() { test "$(driver count "$1")" = 0; }
 
 # The update and news server: GET /NAME answers the file replies/NAME.json
 # as read at that moment (its text "hang" keeps the request open for a
@@ -321,14 +319,8 @@ echo '{"servertime":"2026-01-01","news":[]}' >"$replies/news.json"
 (cd "$program" && wine Kelvara.exe >/dev/null 2>&1; echo $? >"$work/exit.backup") &
 driver wait TFrmKLV 30000 >/dev/null
 sleep 1
-# menu_entry N: the Nth entry of the main menu (Help is the first; this
-# program has no portable copy, so Backup is the sixth, Restore the seventh).
-menu_entry() {
-  driver click TFrmKLV Menu >/dev/null
-  sleep 1
-  for _ in $(seq 1 "$1"); do driver menukey down >/dev/null; done
-  driver menukey return >/dev/null
-}
+# The main menu: Help is the first entry; this program has no portable
+# copy, so Backup is the sixth, Restore the seventh.
 menu_entry 6
 check "the menu's Backup opens the backup window" driver wait TFrmBackup 10000
 driver children TFrmBackup >"$work/backup.txt"

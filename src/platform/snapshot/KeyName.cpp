@@ -32,15 +32,25 @@ bool SameName(std::u16string_view a, std::u16string_view b) noexcept {
   return a.size() == b.size() && CompareNames(a, b) == 0;
 }
 
-void UpperName(std::u16string_view name, std::u16string& upper) {
-  upper.resize(name.size());
-  for (std::size_t i = 0; i < name.size(); ++i) upper[i] = static_cast<char16_t>(Upper(name[i]));
+std::uint32_t HashName(std::u16string_view name) noexcept {
+  // FNV-1a over the upper-cased code units.
+  std::uint32_t hash = 2166136261u;
+  for (const char16_t c : name) hash = (hash ^ Upper(c)) * 16777619u;
+  return hash;
+}
+
+std::uint64_t NameOrderPrefix(std::u16string_view name) noexcept {
+  // A missing unit counts as 0, below every unit, as a shorter name sorts
+  // before a longer one that starts alike.
+  std::uint64_t prefix = 0;
+  for (std::size_t i = 0; i < 4; ++i) prefix = (prefix << 16) | (i < name.size() ? Upper(name[i]) : 0u);
+  return prefix;
 }
 
 KeyName::KeyName(std::u16string_view text) {
   if (text.empty()) return;
   const auto length = static_cast<std::uint32_t>(text.size());
-  units_ = std::make_unique<char16_t[]>(kLengthUnits + text.size());
+  units_ = std::make_unique_for_overwrite<char16_t[]>(kLengthUnits + text.size());
   std::memcpy(units_.get(), &length, sizeof length);
   std::copy(text.begin(), text.end(), units_.get() + kLengthUnits);
 }

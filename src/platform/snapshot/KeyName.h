@@ -15,8 +15,13 @@ namespace kelvara::platform {
 // <0, 0, >0 comparing the upper-cased names code unit by code unit.
 int CompareNames(std::u16string_view a, std::u16string_view b) noexcept;
 bool SameName(std::u16string_view a, std::u16string_view b) noexcept;
-// The upper-cased name CompareNames compares, for hashing names.
-void UpperName(std::u16string_view name, std::u16string& upper);
+// A hash of the upper-cased name: names that are the same to SameName
+// hash alike.
+std::uint32_t HashName(std::u16string_view name) noexcept;
+// The first four upper-cased code units as one number that orders as
+// CompareNames does: a name with a smaller number sorts first; equal
+// numbers leave the order to CompareNames.
+std::uint64_t NameOrderPrefix(std::u16string_view name) noexcept;
 
 // An owned UTF-16 name in one allocation (its length stored in front), so
 // an empty name costs no allocation and a short one costs a few bytes.

@@ -56,28 +56,26 @@ KeyNode& KeyNode::AppendChild(std::u16string_view name) {
   return *children_.back();
 }
 
-void KeyNode::SortChildren() {
-  std::sort(children_.begin(), children_.end(),
-            [](const std::unique_ptr<KeyNode>& a, const std::unique_ptr<KeyNode>& b) {
-              return CompareNames(a->Name(), b->Name()) < 0;
-            });
-}
-
-void KeyNode::ReorderChildren(const std::vector<KeyNode*>& order) {
-  std::vector<const KeyNode*> listed(order.begin(), order.end());
-  std::vector<const KeyNode*> held;
-  held.reserve(children_.size());
-  for (const auto& child : children_) held.push_back(child.get());
-  std::sort(listed.begin(), listed.end());
-  std::sort(held.begin(), held.end());
-  if (listed != held) {
-    SortChildren();
-    return;
+void KeyNode::SortChildren(std::span<const std::uint64_t> prefixes) {
+  // Sub-keys and their names lie scattered in memory: the prefixes decide
+  // most comparisons without reading the names.
+  struct Entry {
+    std::uint64_t prefix;
+    std::uint32_t place;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(children_.size());
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    entries.push_back({prefixes[i], static_cast<std::uint32_t>(i)});
   }
-  // The same nodes: each is let go once and owned again once, and nothing
-  // between can throw.
-  for (auto& child : children_) static_cast<void>(child.release());
-  for (std::size_t i = 0; i < order.size(); ++i) children_[i].reset(order[i]);
+  std::sort(entries.begin(), entries.end(), [this](const Entry& a, const Entry& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return CompareNames(children_[a.place]->Name(), children_[b.place]->Name()) < 0;
+  });
+  std::vector<std::unique_ptr<KeyNode>> sorted;
+  sorted.reserve(children_.size());
+  for (const Entry& entry : entries) sorted.push_back(std::move(children_[entry.place]));
+  children_ = std::move(sorted);
 }
 
 std::unique_ptr<KeyNode> KeyNode::TakeChildAt(std::size_t index) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -39,12 +40,11 @@ class KeyNode {
 
   // For filling a fresh tree (StoreBuilder): AppendChild adds a sub-key at
   // the end whatever its name, so FindChild and the enumeration order are
-  // valid only after SortChildren; TakeChildAt detaches by position.
+  // valid only after SortChildren, which takes NameOrderPrefix of each
+  // sub-key's name in their present order; TakeChildAt detaches by
+  // position.
   KeyNode& AppendChild(std::u16string_view name);
-  void SortChildren();
-  // Puts the sub-keys in the order of `order`, which lists each of them
-  // once; sorts them instead when it does not.
-  void ReorderChildren(const std::vector<KeyNode*>& order);
+  void SortChildren(std::span<const std::uint64_t> prefixes);
   std::unique_ptr<KeyNode> TakeChildAt(std::size_t index);
 
   [[nodiscard]] std::size_t ValueCount() const noexcept { return values_.size(); }
@@ -62,6 +62,9 @@ class KeyNode {
     kWritesRefused = 2,  // opening for writing, deleting, writing values is refused
     kDeleted = 4,        // removed from the tree while handles still refer to it
     kHiveRoot = 8,       // root of a loaded hive
+    // Sub-keys appended out of order while a StoreBuilder fills the tree;
+    // the builder finds them through its index until it sorts them.
+    kChildrenUnsorted = 16,
   };
   [[nodiscard]] bool Has(Flag flag) const noexcept { return (flags_ & flag) != 0; }
   void Set(Flag flag, bool on) noexcept { flags_ = static_cast<std::uint8_t>(on ? (flags_ | flag) : (flags_ & ~flag)); }

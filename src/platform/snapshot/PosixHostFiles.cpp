@@ -96,9 +96,8 @@ bool StatPath(const std::string& path, struct stat& info) { return stat(path.c_s
 
 bool ProcessRuns(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 
-// Removes the temporary files that writes of processes no longer running
-// left in `folder` (killed between writing and renaming). A process id in
-// use again keeps its files until a later write finds it gone.
+}  // namespace
+
 void RemoveStaleTemporaries(const std::string& folder) {
   std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
   if (!dir) return;
@@ -114,6 +113,8 @@ void RemoveStaleTemporaries(const std::string& folder) {
     if (struct stat info{}; lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(path.c_str());
   }
 }
+
+namespace {
 
 void FillInfo(const std::string& path, const std::string& name, HostFileInfo& info) {
   struct statx extended {};

@@ -12,6 +12,12 @@
 
 namespace kelvara::platform {
 
+// Removes the temporary files that atomic writes of processes no longer
+// running left in `folder` (killed between writing and renaming). A
+// process id in use again keeps its files until a later write finds it
+// gone.
+void RemoveStaleTemporaries(const std::string& folder);
+
 class PosixHostFiles final : public HostFilesApi {
  public:
   bool FileExists(const std::wstring& path) override;

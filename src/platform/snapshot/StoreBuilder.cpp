@@ -32,11 +32,16 @@ void StoreBuilder::FailAllocationsAfter(std::size_t count) noexcept {
   allocationsLeft_ = count;
 }
 
-KeyNode* StoreBuilder::FindChild(const KeyNode& parent, std::u16string_view name) const {
-  if (auto indexed = indexes_.find(&parent); indexed != indexes_.end()) {
-    auto it = indexed->second.names.find(name);
-    return it == indexed->second.names.end() ? nullptr : *it;
+ChildNameIndex& StoreBuilder::IndexOf(const KeyNode& parent) const {
+  if (lastIndexed_ != &parent) {
+    lastIndex_ = &indexes_.at(&parent).names;
+    lastIndexed_ = &parent;
   }
+  return *lastIndex_;
+}
+
+KeyNode* StoreBuilder::FindChild(const KeyNode& parent, std::u16string_view name) const {
+  if (parent.Has(KeyNode::kChildrenUnsorted)) return IndexOf(parent).Find(parent, name, HashName(name));
   // Sub-keys that arrived in order are sorted: the last one is the most
   // likely match, else a binary search finds it.
   const std::size_t count = parent.ChildCount();
@@ -48,49 +53,54 @@ KeyNode* StoreBuilder::FindChild(const KeyNode& parent, std::u16string_view name
   return parent.FindChild(name);
 }
 
-KeyNode& StoreBuilder::Child(KeyNode& parent, std::u16string_view name) {
-  if (auto indexed = indexes_.find(&parent); indexed != indexes_.end()) {
-    // One search of the index both finds the name and places a new one.
-    NameIndex& names = indexed->second.names;
-    const auto at = names.lower_bound(name);
-    if (at != names.end() && CompareNames((*at)->Name(), name) == 0) return **at;
-    CountAllocation();
-    KeyNode& child = parent.AppendChild(name);
-    child.SetLastWriteTime(fileTime_);
-    names.emplace_hint(at, &child);
-    return child;
-  }
-  if (KeyNode* found = FindChild(parent, name)) return *found;
+KeyNode& StoreBuilder::AppendNew(KeyNode& parent, std::u16string_view name) {
   CountAllocation();
-  auto indexed = indexes_.end();
-  const std::size_t count = parent.ChildCount();
-  const bool inOrder = count == 0 || CompareNames(parent.ChildAt(count - 1).Name(), name) < 0;
-  if (!inOrder) {
-    // The first sub-key out of order: index the ones there are.
-    NameIndex index;
-    for (std::size_t i = 0; i < count; ++i) index.emplace_hint(index.end(), &parent.ChildAt(i));
-    indexed = indexes_.emplace(&parent, IndexedParent{&parent, std::move(index)}).first;
-  }
   KeyNode& child = parent.AppendChild(name);
   child.SetLastWriteTime(fileTime_);
-  if (indexed != indexes_.end()) indexed->second.names.emplace(&child);
   return child;
+}
+
+KeyNode& StoreBuilder::Child(KeyNode& parent, std::u16string_view name) {
+  if (parent.Has(KeyNode::kChildrenUnsorted)) {
+    ChildNameIndex& index = IndexOf(parent);
+    const std::uint32_t hash = HashName(name);
+    if (KeyNode* found = index.Find(parent, name, hash)) return *found;
+    KeyNode& child = AppendNew(parent, name);
+    index.Add(parent.ChildCount() - 1, name, hash);
+    return child;
+  }
+  const std::size_t count = parent.ChildCount();
+  if (count != 0) {
+    // In order so far: a name after the last one is new, another one is
+    // found by a binary search or is the first out of order.
+    const int order = CompareNames(parent.ChildAt(count - 1).Name(), name);
+    if (order == 0) return parent.ChildAt(count - 1);
+    if (order > 0) {
+      if (KeyNode* found = parent.FindChild(name)) return *found;
+      KeyNode& child = AppendNew(parent, name);
+      indexes_.emplace(&parent, IndexedParent{&parent, ChildNameIndex(parent)});
+      parent.Set(KeyNode::kChildrenUnsorted, true);
+      return child;
+    }
+  }
+  return AppendNew(parent, name);
 }
 
 void StoreBuilder::DeleteChild(KeyNode& parent, std::u16string_view name) {
   KeyNode* child = FindChild(parent, name);
   if (child == nullptr) return;
-  // Out of the index while its name can still be read.
-  if (auto indexed = indexes_.find(&parent); indexed != indexes_.end()) indexed->second.names.erase(child);
   for (std::size_t i = 0; i < parent.ChildCount(); ++i) {
     if (&parent.ChildAt(i) != child) continue;
     std::unique_ptr<KeyNode> removed = parent.TakeChildAt(i);
+    // The places after the removed one moved: index the parent afresh.
+    lastIndexed_ = nullptr;
+    if (parent.Has(KeyNode::kChildrenUnsorted)) IndexOf(parent) = ChildNameIndex(parent);
     // Indexes of the removed tree's keys go with it.
     std::vector<const KeyNode*> pending{removed.get()};
     while (!pending.empty()) {
       const KeyNode* node = pending.back();
       pending.pop_back();
-      indexes_.erase(node);
+      if (node->Has(KeyNode::kChildrenUnsorted)) indexes_.erase(node);
       for (std::size_t j = 0; j < node->ChildCount(); ++j) pending.push_back(&node->ChildAt(j));
     }
     break;
@@ -107,13 +117,11 @@ void StoreBuilder::DeleteValue(KeyNode& key, std::u16string_view name) { key.Rem
 
 void StoreBuilder::Finish(std::unique_ptr<KeyNode>& machine, std::unique_ptr<KeyNode>& users) {
   for (auto& [key, parent] : indexes_) {
-    // The index holds every sub-key in the enumeration order: the sub-keys
-    // take its order without comparing again.
-    std::vector<KeyNode*> order;
-    order.assign(parent.names.begin(), parent.names.end());
-    parent.node->ReorderChildren(order);
+    parent.node->SortChildren(parent.names.OrderPrefixes());
+    parent.node->Set(KeyNode::kChildrenUnsorted, false);
   }
   indexes_.clear();
+  lastIndexed_ = nullptr;
   machine = std::exchange(machine_, std::make_unique<KeyNode>(u"MACHINE"));
   users = std::exchange(users_, std::make_unique<KeyNode>(u"USER"));
 }

@@ -10,9 +10,9 @@
 // nodes it returns. Keep the nodes of the current path and descend from
 // the deepest one that still applies: a depth-first source then costs one
 // look-up per key. Sub-keys may arrive in any order: a parent whose
-// sub-keys come out of order gets an index by name for the rest of the
-// fill, so no order makes filling quadratic. Finish (called by
-// AdoptTrees) sorts those parents once.
+// sub-keys come out of order gets a hash index by name for the rest of
+// the fill, so no order makes filling quadratic. Finish (called by
+// AdoptTrees) sorts those parents once and drops the indexes whole.
 //
 // Out of memory: every allocation of the fill may throw std::bad_alloc,
 // which leaves the builder to be discarded. FailAllocationsAfter makes
@@ -23,11 +23,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/snapshot/ChildNameIndex.h"
 #include "platform/snapshot/KeyNode.h"
 #include "platform/snapshot/ViewMapping.h"
 
@@ -59,26 +59,23 @@ class StoreBuilder {
   void Finish(std::unique_ptr<KeyNode>& machine, std::unique_ptr<KeyNode>& users);
 
  private:
-  // One parent's sub-keys in the enumeration order of their names; found
-  // by a name without copying it.
-  struct ByName {
-    using is_transparent = void;
-    bool operator()(const KeyNode* a, const KeyNode* b) const noexcept {
-      return CompareNames(a->Name(), b->Name()) < 0;
-    }
-    bool operator()(const KeyNode* a, std::u16string_view b) const noexcept { return CompareNames(a->Name(), b) < 0; }
-    bool operator()(std::u16string_view a, const KeyNode* b) const noexcept { return CompareNames(a, b->Name()) < 0; }
-  };
-  using NameIndex = std::set<KeyNode*, ByName>;
-  struct IndexedParent {
-    KeyNode* node;
-    NameIndex names;
-  };
+  // The index of a parent flagged kChildrenUnsorted.
+  ChildNameIndex& IndexOf(const KeyNode& parent) const;
+  KeyNode& AppendNew(KeyNode& parent, std::u16string_view name);
   void CountAllocation();
 
   std::unique_ptr<KeyNode> machine_;
   std::unique_ptr<KeyNode> users_;
-  std::unordered_map<const KeyNode*, IndexedParent> indexes_;
+  // The parents whose sub-keys arrived out of order, and the last one
+  // looked up: a depth-first source asks for the same parent again and
+  // again while it adds siblings.
+  struct IndexedParent {
+    KeyNode* node;
+    ChildNameIndex names;
+  };
+  mutable std::unordered_map<const KeyNode*, IndexedParent> indexes_;
+  mutable const KeyNode* lastIndexed_ = nullptr;
+  mutable ChildNameIndex* lastIndex_ = nullptr;
   std::uint64_t fileTime_;
   bool failArmed_ = false;
   std::size_t allocationsLeft_ = 0;

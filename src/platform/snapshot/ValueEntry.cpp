@@ -13,7 +13,9 @@ constexpr std::size_t kHeaderUnits = 6;  // three 32-bit fields
 ValueEntry::ValueEntry(std::u16string_view name, std::uint32_t type, const std::uint8_t* data, std::uint32_t size) {
   static_assert(sizeof(Header) == kHeaderUnits * sizeof(char16_t));
   const std::size_t dataUnits = (static_cast<std::size_t>(size) + 1) / 2;
-  blob_ = std::make_unique<char16_t[]>(kHeaderUnits + name.size() + dataUnits);
+  // Every unit is written below, so none is cleared first.
+  blob_ = std::make_unique_for_overwrite<char16_t[]>(kHeaderUnits + name.size() + dataUnits);
+  if (size % 2 != 0) blob_[kHeaderUnits + name.size() + dataUnits - 1] = 0;
   const Header header{type, static_cast<std::uint32_t>(name.size()), size};
   std::memcpy(blob_.get(), &header, sizeof header);
   std::copy(name.begin(), name.end(), blob_.get() + kHeaderUnits);

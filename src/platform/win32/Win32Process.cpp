@@ -9,6 +9,7 @@
 // The facility's ShellExecute is not the A/W macro of <shellapi.h>.
 #undef ShellExecute
 
+#include "platform/win32/RegEditWindow.h"
 #include "platform/win32/Win32Handle.h"
 
 namespace kelvara::platform::win32 {
@@ -144,68 +145,10 @@ bool Win32Process::RestartWindows() {
                                          SHTDN_REASON_FLAG_PLANNED) != FALSE;
 }
 
-namespace {
-
-constexpr DWORD kEditorStepMs = 100;
-
-void SendKey(HWND window, WPARAM key) { ::SendMessageW(window, WM_KEYDOWN, key, 0); }
-void SendChar(HWND window, wchar_t c) { ::SendMessageW(window, WM_CHAR, static_cast<WPARAM>(c), 0); }
-
-// Starts the editor maximised and waits until it takes input.
-HWND StartRegistryEditor() {
-  SHELLEXECUTEINFOW info{};
-  info.cbSize = sizeof info;
-  info.fMask = SEE_MASK_NOCLOSEPROCESS;
-  info.lpVerb = L"open";
-  info.lpFile = L"regedit.exe";
-  info.nShow = SW_SHOWMAXIMIZED;
-  if (!::ShellExecuteExW(&info) || info.hProcess == nullptr) return nullptr;
-  const KernelHandle process(info.hProcess);
-  ::WaitForInputIdle(process.get(), INFINITE);
-  // The main window may be created just after the editor first idles.
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    if (HWND window = ::FindWindowW(L"RegEdit_RegEdit", nullptr)) return window;
-    ::Sleep(kEditorStepMs);
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 // A 64-bit program starts the native editor, so the file-system
 // redirection of 32-bit programs does not come into play.
 bool Win32Process::ShowInRegistryEditor(const std::wstring& fullPath, const std::wstring& valueName) {
-  HWND editor = ::FindWindowW(L"RegEdit_RegEdit", nullptr);
-  if (editor == nullptr) editor = StartRegistryEditor();
-  if (editor == nullptr) return false;
-  ::LockWindowUpdate(editor);
-  ::ShowWindow(editor, SW_SHOWMAXIMIZED);
-  ::SetForegroundWindow(editor);
-  if (HWND tree = ::FindWindowExW(editor, nullptr, L"SysTreeView32", nullptr)) {
-    for (int i = 0; i < 20; ++i) SendKey(tree, VK_LEFT);
-    ::Sleep(kEditorStepMs);
-    ::SetForegroundWindow(tree);
-    ::SetFocus(tree);
-    const std::wstring path = !fullPath.empty() && fullPath.front() != L'\\' ? L"\\" + fullPath : fullPath;
-    for (const wchar_t c : path) {
-      if (c == L'\\') {
-        SendKey(tree, VK_RIGHT);
-        ::Sleep(kEditorStepMs);
-      } else {
-        SendChar(tree, c);
-      }
-    }
-  }
-  if (HWND list = ::FindWindowExW(editor, nullptr, L"SysListView32", nullptr)) {
-    ::SetForegroundWindow(list);
-    ::SetFocus(list);
-    ::Sleep(kEditorStepMs);
-    SendKey(list, VK_HOME);
-    for (const wchar_t c : valueName)
-      SendChar(list, c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c);
-  }
-  ::LockWindowUpdate(nullptr);
-  return true;
+  return ShowInRegistryEditorWindow(fullPath, valueName);
 }
 
 }  // namespace kelvara::platform::win32

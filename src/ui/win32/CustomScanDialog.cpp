@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "config/LanguageSettings.h"
+#include "ui/win32/CategoryIcons.h"
 #include "ui/win32/Controls.h"
 #include "ui/win32/Layout.h"
 #include "ui/win32/MessageDialog.h"
@@ -39,6 +40,8 @@ void TWin32CustomScanDialog::CreateDialogWindow(HWND owner) {
                         WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
                         kListId, fFont);
   ListView_SetExtendedListViewStyle(fList, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+  // The list destroys its image lists with itself.
+  ListView_SetImageList(fList, CreateCategoryImages(::MulDiv(16, WindowDpi(window), 96)).release(), LVSIL_SMALL);
   fAll = CreateButton(window, L"", kAllId, fFont);
   fNone = CreateButton(window, L"", kNoneId, fFont);
   fRecommended = CreateButton(window, L"", kRecommendedId, fFont);
@@ -119,14 +122,16 @@ void TWin32CustomScanDialog::SetButtonTexts(const std::wstring& all, const std::
   SetWindowTextIfChanged(fCancel, cancel);
 }
 
-void TWin32CustomScanDialog::AddRow(int, const std::wstring& name, const std::wstring& summary, bool checked) {
+void TWin32CustomScanDialog::AddRow(int image, const std::wstring& name, const std::wstring& summary, bool checked) {
   std::wstring text = name;
   LVITEMW item{};
-  item.mask = LVIF_TEXT;
+  item.mask = LVIF_TEXT | LVIF_IMAGE;
   item.iItem = ListView_GetItemCount(fList);
   item.pszText = text.data();
+  item.iImage = CategoryImageIndex(image);
   const int row = static_cast<int>(::SendMessageW(fList, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
   std::wstring summaryText = summary;
+  item.mask = LVIF_TEXT;
   item.iItem = row;
   item.iSubItem = 1;
   item.pszText = summaryText.data();

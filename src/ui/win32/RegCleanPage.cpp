@@ -494,6 +494,13 @@ LRESULT TWin32RegCleanPage::HandleMessage(UINT message, WPARAM wParam, LPARAM lP
     case WM_SIZE:
       LayoutControls();
       return 0;
+    case WM_DPICHANGED_AFTERPARENT:
+      // The main window moved to a screen of another resolution: fonts,
+      // images and layout follow it.
+      ApplyFonts();
+      fList->DpiChanged();
+      LayoutControls();
+      return 0;
     case WM_CTLCOLORSTATIC: {
       const auto control = reinterpret_cast<HWND>(lParam);
       const HDC dc = reinterpret_cast<HDC>(wParam);

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "ui/win32/CategoryIcons.h"
+#include "ui/win32/DrawnImages.h"
 #include "ui/win32/Layout.h"
 
 namespace kelvara::ui::win32 {
@@ -22,29 +24,10 @@ constexpr int kImageClean = kImageCancelled + 1;
 constexpr int kImageCount = kImageClean + 1;
 constexpr int kStatusColumn = 1;
 
-constexpr COLORREF kTransparent = RGB(255, 0, 255);
 constexpr COLORREF kBoxEdge = RGB(96, 96, 96);
 constexpr COLORREF kMark = RGB(32, 32, 32);
 
 COLORREF ToColorRef(TColor color) { return static_cast<COLORREF>(color & 0x00FFFFFFu); }
-
-// Draws `count` images of `size` pixels side by side with `draw` and adds
-// them to `list`; magenta is transparent.
-template <typename Draw>
-void AddImages(HIMAGELIST list, int size, int count, Draw draw) {
-  const WindowDc screen(nullptr);
-  const MemoryDcHandle memory(::CreateCompatibleDC(screen.get()));
-  const HDC dc = memory.get();
-  BitmapHandle bitmap(::CreateCompatibleBitmap(screen.get(), size * count, size));
-  {
-    const SelectedObject selected(dc, bitmap.get());
-    const BrushHandle background(::CreateSolidBrush(kTransparent));
-    const RECT all{0, 0, size * count, size};
-    ::FillRect(dc, &all, background.get());
-    for (int i = 0; i < count; ++i) draw(dc, RECT{i * size, 0, (i + 1) * size, size}, i);
-  }
-  ImageList_AddMasked(list, bitmap.get(), kTransparent);
-}
 
 void FillRectColor(HDC dc, const RECT& rect, COLORREF color) {
   const BrushHandle brush(::CreateSolidBrush(color));
@@ -165,13 +148,16 @@ void CopyText(const std::wstring& text, wchar_t* buffer, int capacity) {
 }  // namespace
 
 TResultsList::TResultsList(HWND parent, int id, TFrmRegClean& page) : fPage(page) {
-  fList = ::CreateWindowExW(
-      WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-      WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER, 0, 0, 0,
-      0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
+  fList = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS |
+                                LVS_NOCOLUMNHEADER | LVS_SHAREIMAGELISTS,
+                            0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                            ::GetModuleHandleW(nullptr), nullptr);
   if (fList == nullptr) throw std::runtime_error("The results list cannot be created.");
   ListView_SetExtendedListViewStyle(fList,
                                     LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_SUBITEMIMAGES | LVS_EX_DOUBLEBUFFER);
+  // The image lists are this object's (LVS_SHAREIMAGELISTS: the list does
+  // not destroy them), so they can be replaced when the resolution changes.
   // The state images come from the page like the texts.
   ::SendMessageW(fList, LVM_SETCALLBACKMASK, LVIS_STATEIMAGEMASK, 0);
   LVCOLUMNW column{};
@@ -188,12 +174,20 @@ void TResultsList::CreateImages() {
   const TLayout layout(fList, nullptr);
   const int size = layout.Scale(16);
   fStateImages.reset(ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, 3, 0));
-  AddImages(fStateImages.get(), size, 3, &DrawCheckBox);
+  AddDrawnImages(fStateImages.get(), size, 3, &DrawCheckBox);
   fImages.reset(ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, kImageCount, 0));
-  AddImages(fImages.get(), size, kImageCount, &DrawItemImage);
+  AddDrawnImages(fImages.get(), size, kImageCount, &DrawItemImage);
+  fCategoryImages = CreateCategoryImages(size);
+  fImageSize = size;
   ListView_SetImageList(fList, fStateImages.get(), LVSIL_STATE);
   ListView_SetImageList(fList, fImages.get(), LVSIL_SMALL);
   fStatusWidth = size + layout.Scale(12);
+}
+
+void TResultsList::DpiChanged() {
+  CreateImages();
+  FitColumns();
+  ::InvalidateRect(fList, nullptr, TRUE);
 }
 
 void TResultsList::SetFonts(HFONT normal, HFONT bold) {
@@ -316,10 +310,9 @@ LRESULT TResultsList::CustomDraw(NMLVCUSTOMDRAW& draw) {
       if (index >= fPage.RowCount()) return CDRF_DODEFAULT;
       const TRowView row = fPage.vtrcGetRow(index);
       if (row.level == 0) {
-        // Orange with findings, green without, once the scan reached it.
-        if (!row.countText.empty() || row.statusImage == kStatusClean) draw.clrText = ToColorRef(row.countColor);
+        // The list draws the box and the glyph; the label is painted after it.
         ::SelectObject(draw.nmcd.hdc, fBold);
-        return CDRF_NEWFONT;
+        return CDRF_NEWFONT | CDRF_NOTIFYPOSTPAINT;
       }
       if (row.bold) {
         draw.clrText = ToColorRef(row.textColor);
@@ -328,9 +321,55 @@ LRESULT TResultsList::CustomDraw(NMLVCUSTOMDRAW& draw) {
       }
       return CDRF_DODEFAULT;
     }
+    case CDDS_ITEMPOSTPAINT: {
+      const auto index = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
+      if (index < fPage.RowCount()) PaintCategoryLabel(draw.nmcd.hdc, static_cast<int>(index));
+      return CDRF_DODEFAULT;
+    }
     default:
       return CDRF_DODEFAULT;
   }
+}
+
+// A category row's label in parts: its icon, the caption in bold, the
+// count in orange (green for a scanned category without findings) and,
+// when selected, its summary in grey.
+void TResultsList::PaintCategoryLabel(HDC dc, int index) {
+  const TRowView row = fPage.vtrcGetRow(static_cast<std::size_t>(index));
+  RECT label{};
+  label.left = LVIR_LABEL;
+  if (row.level != 0 ||
+      !::SendMessageW(fList, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&label))) {
+    return;
+  }
+  const bool selected = (ListView_GetItemState(fList, index, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+  const bool highlighted = selected && ::GetFocus() == fList;
+  const COLORREF back = highlighted ? ::GetSysColor(COLOR_HIGHLIGHT)
+                        : selected  ? ::GetSysColor(COLOR_BTNFACE)
+                                    : ListView_GetBkColor(fList);
+  const COLORREF text = highlighted ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : ::GetSysColor(COLOR_WINDOWTEXT);
+  FillRectColor(dc, label, back);
+  int x = label.left + 2;
+  if (const int image = CategoryImageIndex(row.image); image >= 0) {
+    ImageList_Draw(fCategoryImages.get(), image, dc, x, (label.top + label.bottom - fImageSize) / 2, ILD_TRANSPARENT);
+    x += fImageSize + 4;
+  }
+  ::SetBkMode(dc, TRANSPARENT);
+  const auto part = [&](const std::wstring& what, HFONT font, COLORREF colour) {
+    if (what.empty() || x >= label.right) return;
+    const SelectedObject selectedFont(dc, font);
+    ::SetTextColor(dc, colour);
+    RECT area{x, label.top, label.right, label.bottom};
+    ::DrawTextW(dc, what.c_str(), static_cast<int>(what.size()), &area,
+                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    RECT measured{0, 0, 0, 0};
+    ::DrawTextW(dc, what.c_str(), static_cast<int>(what.size()), &measured, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    x += measured.right;
+  };
+  const bool scannedClean = row.countText.empty() && row.statusImage == kStatusClean;
+  part(row.text, fBold, scannedClean && !highlighted ? ToColorRef(row.countColor) : text);
+  part(row.countText, fBold, highlighted ? text : ToColorRef(row.countColor));
+  if (!row.summary.empty()) part(L"    " + row.summary, fNormal, highlighted ? text : ToColorRef(kColorGrey));
 }
 
 bool TResultsList::HandleNotify(NMHDR& header, LRESULT& result) {

@@ -6,7 +6,9 @@
 // program's own unchecked, checked and mixed boxes (drawn here, so the
 // mixed state exists), and a narrow status column the category's scan
 // status or the finding's safe or unsafe mark. Colours and bold come from
-// custom draw, the 100-character hint lines from info tips.
+// custom draw, which also paints a category row's label itself: its icon,
+// the caption, the coloured count and the grey summary. The 100-character
+// hint lines come from info tips.
 //
 // The page's results are the one truth: the list's selection is read into
 // them after the user changes it, and written back from them after every
@@ -39,6 +41,8 @@ class TResultsList {
   // The rows changed: the row count, the selection and the drawing follow
   // the page's results.
   void Refresh();
+  // The window's resolution changed: the images follow it.
+  void DpiChanged();
   // Whether clicks on the check boxes change them.
   void SetCheckable(bool checkable) { fCheckable = checkable; }
   // A WM_NOTIFY of the list; false when the list leaves it to the default.
@@ -53,6 +57,7 @@ class TResultsList {
   void OnKey(WORD key);
   void FillDisplayInfo(NMLVDISPINFOW& info);
   LRESULT CustomDraw(NMLVCUSTOMDRAW& draw);
+  void PaintCategoryLabel(HDC dc, int index);
   void FitColumns();
   void ToggleExpanded(int row, int expand);
 
@@ -60,6 +65,8 @@ class TResultsList {
   HWND fList = nullptr;
   ImageListHandle fStateImages;
   ImageListHandle fImages;
+  ImageListHandle fCategoryImages;
+  int fImageSize = 16;
   HFONT fNormal = nullptr;
   HFONT fBold = nullptr;
   std::wstring fText;  // the text handed out in the last LVN_GETDISPINFO
