@@ -16,21 +16,9 @@ set -uo pipefail
 build=$KELVARA_WINDOWS_BUILD
 driver_exe=$build/tests/kelvara-window-driver.exe
 shots=$build/gui-screenshots
-work=$(mktemp -d)
-export WINEPREFIX=$work/prefix
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-
-cleanup() {
-  wineserver -k >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-passed=0
-failed=0
 # shellcheck source=tests/scripts/lib/wine_gui.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/wine_gui.sh"
+use_scratch_prefix
 
 for file in "$build/Kelvara.exe" "$driver_exe"; do
   if [[ ! -f $file ]]; then
@@ -108,10 +96,9 @@ check "nothing was recorded" test "$(md5sum "$data/Config.ini")" = "$before"
 
 # 4. The main window's schedule switch (Windows 7 prefix: Task Scheduler 1.0).
 job="$WINEPREFIX/drive_c/windows/tasks/Kelvara Schedule Task.job"
-wine "$build/Kelvara.exe" >/dev/null 2>&1 &
+run_kelvara "$build"
 check "the main window opens" driver wait TFrmKLV 30000
-line_shows() { driver children TFrmKLV | grep -qF -- "$1|1|"; }
-check "the switch is off: the hint shows" until_true 10 line_shows "Cleanup your computer regularly."
+check "the switch is off: the hint shows" until_true 10 page_shows "Cleanup your computer regularly."
 driver click TFrmKLV "Scheduled cleaning" >/dev/null
 check "the switch opens the schedule dialog" driver wait TFrmScheduler 10000
 dialog_rows() {
@@ -123,12 +110,10 @@ check "the dialog shows Weekly, Monday and the time" dialog_rows
 import -window root "$shots/schedule-dialog.png"
 driver click TFrmScheduler Ok >/dev/null
 check "OK makes the work item" until_true 10 test -f "$job"
-check "the line shows the next run" until_true 10 line_shows "The next time:"
+check "the line shows the next run" until_true 10 page_shows "The next time:"
 import -window root "$shots/schedule-on.png"
 driver click TFrmKLV "Scheduled cleaning" >/dev/null
 check "switching off deletes the work item" until_true 10 test ! -e "$job"
-check "the hint shows again" until_true 10 line_shows "Cleanup your computer regularly."
-driver close TFrmKLV >/dev/null
-
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+check "the hint shows again" until_true 10 page_shows "Cleanup your computer regularly."
+close_kelvara
+gui_summary
