@@ -8,6 +8,7 @@
 #include "config/MemIniFile.h"
 #include "platform/Platform.h"
 #include "platform/Text.h"
+#include "repair/RegCleaner.h"
 #include "repair/RegCleanerExport.h"
 #include "scanner/CategoryRows.h"
 #include "scanner/ExclusionList.h"
@@ -20,13 +21,13 @@ TFrmAutoRun::TFrmAutoRun(TAutoRunView& view, TAutoRunFolders folders) : fView(vi
 
 TFrmAutoRun::~TFrmAutoRun() = default;
 
-void TFrmAutoRun::FormCreate(const std::vector<std::wstring>& arguments) {
+void TFrmAutoRun::FormCreate(const std::vector<std::wstring>& arguments, TMessageTarget* engineTarget) {
   fCheckTp = ctSafe;
   if (arguments.size() >= 2) {
     const std::wstring second = LowerCase(arguments[1]);
     if (second == L"-all" || second == L"all") fCheckTp = ctAll;
   }
-  fConfig.ParWinHandle = this;
+  fConfig.ParWinHandle = engineTarget == nullptr ? this : engineTarget;
   fConfig.ThreadMode = true;
   fConfig.Path = WithTrailingSeparator(fFolders.programFolder);
   if (fFolders.dataFolderOverride.empty()) {
@@ -90,11 +91,23 @@ void TFrmAutoRun::tmr1Timer() {
 }
 
 bool TFrmAutoRun::FormCloseQuery() {
+  // Asked to stop already: the engine's end closes the window.
+  if (fClosing) return !IsEngineBusy();
   if (!IsEngineBusy()) return true;
   const bool yes = fView.AskStopAndExit(
       LangLookup(L"Message", L"StopAndExit", L"The program is scanning, do you want to stop the scan and exit now?"));
-  if (yes) StopScan();
-  return yes;
+  if (!yes) return false;
+  fClosing = true;
+  // The engine's end closes the window: the scan's end without cleaning,
+  // the clean's end after recording what was removed (ending the process
+  // at once would lose that record, and would leave the engine's thread
+  // waiting on a window that no longer answers).
+  if (IsCleanerBusy()) {
+    if (TRegCleaner* cleaner = Cleaner()) cleaner->Stop();
+  } else {
+    StopScan();
+  }
+  return false;
 }
 
 void TFrmAutoRun::Exit1Click() {
@@ -143,6 +156,11 @@ void TFrmAutoRun::OnFound() {
 std::vector<std::wstring> TFrmAutoRun::EveryLocationExclusions() const { return EveryLocationPatterns(fConfig.ExList); }
 
 void TFrmAutoRun::OnScanFinished() {
+  // A stopped scan reports its end too: a closing run cleans nothing.
+  if (fClosing) {
+    fView.Close();
+    return;
+  }
   // A scan that ran out of memory lost findings nobody can name, and a
   // clean now would work without memory: the run ends without cleaning.
   if (TScanType lost = _None; GetScanOutOfMemory(lost)) {
@@ -157,7 +175,7 @@ void TFrmAutoRun::OnScanFinished() {
     fView.Close();
     return;
   }
-  SetupCleaner(this, fConfig.DataPath, fConfig.BackupDir, true, true, fCleanEntries);
+  SetupCleaner(fConfig.ParWinHandle, fConfig.DataPath, fConfig.BackupDir, true, true, fCleanEntries);
   StartClean();
 }
 
@@ -172,7 +190,7 @@ void TFrmAutoRun::OnCleanFinished() {
   ini.WriteFloatDate(L"Clean", L"LastTime", fConfig.LastTime);
   platform::HostFileError error;
   SaveConfigObject(error);
-  if (fView.IsFullScreenActive()) {
+  if (fClosing || fView.IsFullScreenActive()) {
     fView.Close();
     return;
   }

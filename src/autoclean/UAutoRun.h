@@ -5,6 +5,7 @@
 // notice are a view (the Win32 window, or the command line's printer).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -54,11 +55,18 @@ class TFrmAutoRun final : public TMessageTarget {
   ~TFrmAutoRun() override;
 
   // `arguments` without the program name; the first is the "-a" that chose
-  // this mode, a second "-all" or "all" cleans every finding.
-  void FormCreate(const std::vector<std::wstring>& arguments);
+  // this mode, a second "-all" or "all" cleans every finding. The engines
+  // report to `engineTarget` (null: to this object, on their own threads);
+  // a window passes a target that hands each notification to its thread,
+  // which then calls Send.
+  void FormCreate(const std::vector<std::wstring>& arguments, TMessageTarget* engineTarget = nullptr);
   // The one-shot start, 300 ms after creation.
   void tmr1Timer();
-  // False cancels a close asked for while an engine is busy.
+  // Whether the window may close now. While an engine works the stop
+  // question is asked: No keeps the run going; Yes stops the engine and
+  // keeps the window until the engine's end closes it: the scan's end
+  // without cleaning, the clean's end once it has recorded what was
+  // removed (without a notice).
   bool FormCloseQuery();
   void Exit1Click();
 
@@ -91,6 +99,8 @@ class TFrmAutoRun final : public TMessageTarget {
   TConfig fConfig;
   TCheckType fCheckTp = ctSafe;
   bool fSetupFailed = false;
+  // The user chose to stop and exit; read by the engine notifications.
+  std::atomic<bool> fClosing{false};
 };
 
 }  // namespace kelvara

@@ -18,6 +18,7 @@
 #include "cli/RegistrySource.h"
 #include "cli/RestoreCommand.h"
 #include "cli/ScanSettings.h"
+#include "cli/ScheduleCommand.h"
 #include "cli/TuneupCommand.h"
 #include "config/ConfigObject.h"
 #include "config/DataFolders.h"
@@ -150,6 +151,7 @@ int RunCommand(const std::vector<std::wstring>& argv) {
   // The online commands talk to a server and examine no registry.
   if (!argv.empty() && argv[0] == L"update-check") return RunUpdateCheck(argv);
   if (!argv.empty() && argv[0] == L"news") return RunNews(argv);
+  if (!argv.empty() && argv[0] == L"schedule") return RunSchedule(argv);
   std::wstring error;
   const std::optional<CliArguments> parsed = ParseArguments(argv, error);
   if (!parsed) {

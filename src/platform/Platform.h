@@ -11,6 +11,7 @@
 #include "platform/NetworkApi.h"
 #include "platform/ProcessApi.h"
 #include "platform/RegistryApi.h"
+#include "platform/SchedulerApi.h"
 #include "platform/SecurityApi.h"
 #include "platform/SystemApi.h"
 #include "platform/SystemRestoreApi.h"
@@ -30,6 +31,8 @@ struct Platform {
   // dial-up connection and no adapters.
   std::shared_ptr<MachineApi> machine;
   std::shared_ptr<NetworkApi> network;
+  // Optional: a platform without it has no task scheduler.
+  std::shared_ptr<SchedulerApi> scheduler;
 };
 
 // Installs `platform` as the process-wide one; every member must be set.
@@ -48,5 +51,7 @@ inline SystemRestoreApi* SystemRestore() { return Current().systemRestore.get();
 // Null when the platform has no such facility.
 inline MachineApi* Machine() { return Current().machine.get(); }
 inline NetworkApi* Network() { return Current().network.get(); }
+// Null when the platform has no task scheduler.
+inline SchedulerApi* Scheduler() { return Current().scheduler.get(); }
 
 }  // namespace kelvara::platform

@@ -6,7 +6,9 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -31,7 +33,9 @@ class RecordingAutoRunView final : public TAutoRunView {
  public:
   bool ShowTrayIcon() override { return true; }
   void SetTrayAnimation(bool) override {}
-  void SetTrayHint(const std::wstring&) override {}
+  void SetTrayHint(const std::wstring& hint) override {
+    if (onHint) onHint(hint);
+  }
   bool IsFullScreenActive() override { return false; }
   void ShowNotice(std::int64_t totalErrors, std::int32_t cleanErrors) override {
     const std::lock_guard lock(mutex_);
@@ -51,6 +55,9 @@ class RecordingAutoRunView final : public TAutoRunView {
 
   std::vector<std::pair<std::int64_t, std::int32_t>> notices;
   int closes = 0;
+  // Runs on the engine's thread with each tray hint ("Scanning..",
+  // "Cleaning.."): the moment the user can ask to stop and exit.
+  std::function<void(const std::wstring&)> onHint;
 
  private:
   std::mutex mutex_;
@@ -119,6 +126,7 @@ class AutoRunTest : public ::testing::Test {
   }
 
   void CheckCleanRun(const std::wstring& second);
+  void CheckStopAndExit(const std::wstring& phase);
 
   test::ScanFixture machine_;
   fs::path program_;
@@ -214,6 +222,40 @@ void AutoRunTest::CheckCleanRun(const std::wstring& second) {
 
 TEST_F(AutoRunTest, SafeRunRecordsBackupAndTimeAndShowsTheNotice) { CheckCleanRun(L""); }
 TEST_F(AutoRunTest, AllRunRecordsBackupAndTimeAndShowsTheNotice) { CheckCleanRun(L"all"); }
+
+// Stop and exit with Yes at the moment the tray hint names `phase`: the
+// window stays until the engine's end closes it; the scan's end starts no
+// clean, the clean's end records the run and shows no notice.
+void AutoRunTest::CheckStopAndExit(const std::wstring& phase) {
+  const std::string config = "[Type]\r\nStartupProgram=1\r\n";
+  WriteConfig(config);
+  auto run = Create({L"-a"});
+  std::optional<bool> mayClose;
+  view_.onHint = [&](const std::wstring& hint) {
+    if (hint == phase) mayClose = run->FormCloseQuery();
+  };
+  Run(*run);
+  view_.onHint = nullptr;
+  ASSERT_TRUE(mayClose.has_value());
+  EXPECT_FALSE(*mayClose);
+  EXPECT_EQ(view_.closes, 1);
+  EXPECT_TRUE(view_.notices.empty());
+  EXPECT_TRUE(run->FormCloseQuery());
+  if (phase == L"Scanning..") {
+    EXPECT_EQ(ReadFile(ConfigFile()), config);
+    EXPECT_FALSE(fs::exists(machine_.DataFolder() / "Backup"));
+    return;
+  }
+  const TMemIniFile saved = TMemIniFile::Load(ConfigFile().wstring());
+  EXPECT_GT(saved.ReadFloatDate(L"Clean", L"LastTime", 0), 0);
+  // Whatever was removed is in a recorded backup.
+  const bool removedAny =
+      !RegValueExists(platform::kHkeyLocalMachine, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", L"OldUpdater");
+  EXPECT_EQ(saved.ReadSection(L"RestoreData").size(), removedAny ? 1U : 0U);
+}
+
+TEST_F(AutoRunTest, StopAndExitDuringTheScanClosesWithoutCleaning) { CheckStopAndExit(L"Scanning.."); }
+TEST_F(AutoRunTest, StopAndExitDuringTheCleanClosesAfterRecordingIt) { CheckStopAndExit(L"Cleaning.."); }
 
 TEST_F(AutoRunTest, WithoutAdministratorRightsOtherUsersAreIgnored) {
   WriteConfig("[Users]\r\nAllUsers=1\r\n[UserList]\r\nBen=1\r\n");

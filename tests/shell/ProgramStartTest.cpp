@@ -4,9 +4,6 @@
 
 #include <set>
 
-#include "platform/SchedulerApi.h"
-#include "shell/TaskLookup.h"
-
 namespace kelvara {
 namespace {
 
@@ -231,50 +228,6 @@ TEST(ProgramStart, ASecondStartWithinTheFirstMomentWaitsForTheFirstWindow) {
   EXPECT_EQ(DecideStart(ParseStartArguments({}), stuck), soOtherStillStarting);
   EXPECT_EQ(stuck.waits, kWaitForOtherWindowMs / kLookForOtherWindowEveryMs);
   EXPECT_EQ(std::count(stuck.actions.begin(), stuck.actions.end(), L"mutex KLVMutex2012"), 0);
-}
-
-class FakeScheduler final : public platform::SchedulerApi {
- public:
-  bool reachable = true;
-  std::optional<std::vector<std::wstring>> names;
-  std::optional<std::wstring> path;
-  bool Connect() override { return reachable; }
-  std::optional<std::vector<std::wstring>> TaskNames(const std::wstring& folder) override {
-    return folder == L"\\Nefolab" ? names : std::nullopt;
-  }
-  std::optional<std::wstring> FirstActionPath(const std::wstring&, const std::wstring&) override { return path; }
-};
-
-TEST(TaskExists, NameExactPathLowerCasedWithoutQuotes) {
-  struct Case {
-    const char* name;
-    bool reachable;
-    std::optional<std::vector<std::wstring>> names;
-    std::optional<std::wstring> path;
-    std::wstring folder, program;
-    bool expected;
-  };
-  const std::wstring exe = L"C:\\Program Files\\Kelvara\\Kelvara.exe";
-  const std::vector<std::wstring> tasks = {L"Other", L"KLVSkipUAC"};
-  const std::vector<Case> cases = {
-      {"same program", true, tasks, L"c:\\program files\\kelvara\\KELVARA.EXE", L"\\Nefolab", exe, true},
-      {"quoted path", true, tasks, L"\"C:\\Program Files\\Kelvara\\Kelvara.exe\"", L"\\Nefolab", exe, true},
-      {"another program", true, tasks, L"C:\\Other\\Kelvara.exe", L"\\Nefolab", exe, false},
-      {"no program asked for", true, tasks, std::nullopt, L"\\Nefolab", L"", true},
-      {"the name differs in case", true, std::vector<std::wstring>{L"klvskipuac"}, exe, L"\\Nefolab", exe, false},
-      {"no action", true, tasks, L"", L"\\Nefolab", exe, false},
-      {"unreadable definition", true, tasks, std::nullopt, L"\\Nefolab", exe, false},
-      {"no such folder", true, tasks, exe, L"\\Elsewhere", exe, false},
-      {"no scheduler", false, tasks, exe, L"\\Nefolab", exe, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    FakeScheduler scheduler;
-    scheduler.reachable = c.reachable;
-    scheduler.names = c.names;
-    scheduler.path = c.path;
-    EXPECT_EQ(TaskExists(scheduler, L"KLVSkipUAC", c.folder, c.program), c.expected);
-  }
 }
 
 }  // namespace

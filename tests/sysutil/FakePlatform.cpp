@@ -130,7 +130,7 @@ bool FakeHostFiles::ForceDeleteFile(const std::wstring& path) {
 
 void FakePlatform::Install() const {
   platform::Install(
-      platform::Platform{registry, files, hostFiles, system, security, process, nullptr, nullptr, nullptr});
+      platform::Platform{registry, files, hostFiles, system, security, process, nullptr, nullptr, nullptr, nullptr});
   InitSystemUtilities();
 }
 

@@ -11,10 +11,9 @@
 namespace kelvara::platform {
 
 platform::Platform SnapshotFacilities::Platform() const {
-  platform::Platform installed{registry, files, hostFiles, system, security, process, systemRestore, {}, {}};
-  installed.machine = machine;
-  installed.network = network;
-  return installed;
+  // The snapshot has no task scheduler.
+  return platform::Platform{registry, files, hostFiles, system, security, process, systemRestore, machine, network,
+                            nullptr};
 }
 
 SnapshotFacilities MakeSnapshotFacilities(SnapshotSettings settings) {

@@ -8,6 +8,7 @@
 #include "platform/win32/Win32Network.h"
 #include "platform/win32/Win32Process.h"
 #include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32Scheduler.h"
 #include "platform/win32/Win32Security.h"
 #include "platform/win32/Win32System.h"
 #include "platform/win32/Win32SystemRestore.h"
@@ -25,6 +26,7 @@ Platform MakeWin32Platform() {
   platform.systemRestore = std::make_shared<win32::Win32SystemRestore>();
   platform.machine = std::make_shared<win32::Win32Machine>();
   platform.network = std::make_shared<win32::Win32Network>();
+  platform.scheduler = std::make_shared<win32::Win32Scheduler>();
   return platform;
 }
 

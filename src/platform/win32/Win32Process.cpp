@@ -79,7 +79,12 @@ int Win32Process::RunAndWaitStoppable(const std::wstring& commandLine, const std
   }
   const KernelHandle process(started.hProcess);
   const KernelHandle thread(started.hThread);
-  while (::WaitForSingleObject(process.get(), 100) == WAIT_TIMEOUT) {
+  // The calling window keeps painting while it waits.
+  HANDLE waitFor = process.get();
+  for (;;) {
+    const DWORD woke = ::MsgWaitForMultipleObjects(1, &waitFor, FALSE, 100, QS_PAINT | QS_SENDMESSAGE);
+    if (woke == WAIT_OBJECT_0 + 1) DispatchPaintMessages();
+    if (woke != WAIT_TIMEOUT && woke != WAIT_OBJECT_0 + 1) break;  // ended, or the wait failed
     if (stopRequested && stopRequested()) {
       ::TerminateProcess(process.get(), 1);
       ::WaitForSingleObject(process.get(), INFINITE);

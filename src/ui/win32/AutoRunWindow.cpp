@@ -2,9 +2,14 @@
 
 #include <commctrl.h>
 
+#include <array>
+
+#include "autoclean/FullScreenRule.h"
 #include "config/LangLookup.h"
 #include "shell/ProgramStart.h"
 #include "ui/win32/MessageDialog.h"
+#include "ui/win32/NoticeWindow.h"
+#include "ui/win32/TrayAnimation.h"
 #include "ui/win32/UiHandles.h"
 #include "ui/win32/WindowMessageTarget.h"
 
@@ -13,13 +18,8 @@ namespace {
 
 constexpr UINT kTrayMessage = WM_APP + 10;
 constexpr UINT_PTR kStartTimer = 1;
+constexpr UINT_PTR kAnimationTimer = 2;
 constexpr int kExitCommand = 1;
-constexpr UINT kNoticeSeconds = 10;
-
-HRESULT CALLBACK CloseNoticeAfterTime(HWND dialog, UINT notification, WPARAM wParam, LPARAM, LONG_PTR) {
-  if (notification == TDN_TIMER && wParam >= kNoticeSeconds * 1000) ::PostMessageW(dialog, WM_CLOSE, 0, 0);
-  return S_OK;
-}
 
 }  // namespace
 
@@ -31,8 +31,11 @@ void TWin32AutoRunWindow::Open(const std::vector<std::wstring>& arguments, TAuto
   RegisterWindowClass(kAutoRunWindowClass, ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)), nullptr);
   // A top-level popup that is never shown.
   CreateWindowOf(kAutoRunWindowClass, kApplicationTitle, WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 0, 0, nullptr);
+  // The engines' notifications reach the state on this window's thread.
+  fEngineTarget = std::make_unique<TWindowMessageTarget>(Handle());
+  fTaskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
   fState = std::make_unique<TFrmAutoRun>(*this, std::move(folders));
-  fState->FormCreate(arguments);
+  fState->FormCreate(arguments, fEngineTarget.get());
   ::SetTimer(Handle(), kStartTimer, 300, nullptr);
 }
 
@@ -46,23 +49,31 @@ bool TWin32AutoRunWindow::ShowTrayIcon() {
     fTray.cbSize = sizeof(fTray);
     fTray.hWnd = Handle();
     fTray.uID = 1;
-    fTray.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP;
+    fTray.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP | NIF_SHOWTIP;
     fTray.uCallbackMessage = kTrayMessage;
     fTray.hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
     wcsncpy_s(fTray.szTip, kApplicationTitle, _TRUNCATE);
-    fTrayShown = ::Shell_NotifyIconW(NIM_ADD, &fTray) != FALSE;
+    fTrayShown = AddTrayIcon();
     shown = fTrayShown;
   });
   return shown;
 }
 
-// The tray icon has a single image; the hint names the phase of the run.
-void TWin32AutoRunWindow::SetTrayAnimation(bool) {}
+void TWin32AutoRunWindow::SetTrayAnimation(bool on) {
+  RunOnWindowThread(Handle(), [&] {
+    if (!on) {
+      ::KillTimer(Handle(), kAnimationTimer);
+      return;
+    }
+    if (!fAnimation) fAnimation = std::make_unique<TTrayAnimation>(fTray.hIcon);
+    ::SetTimer(Handle(), kAnimationTimer, 250, nullptr);
+  });
+}
 
 void TWin32AutoRunWindow::SetTrayHint(const std::wstring& hint) {
   RunOnWindowThread(Handle(), [&] {
     if (!fTrayShown) return;
-    fTray.uFlags = NIF_TIP;
+    fTray.uFlags = NIF_TIP | NIF_SHOWTIP;
     wcsncpy_s(fTray.szTip, hint.c_str(), _TRUNCATE);
     ::Shell_NotifyIconW(NIM_MODIFY, &fTray);
   });
@@ -71,36 +82,24 @@ void TWin32AutoRunWindow::SetTrayHint(const std::wstring& hint) {
 bool TWin32AutoRunWindow::IsFullScreenActive() {
   const int width = ::GetSystemMetrics(SM_CXSCREEN);
   const int height = ::GetSystemMetrics(SM_CYSCREEN);
-  HWND first = nullptr;
-  for (const POINT corner : {POINT{1, 1}, POINT{width - 1, 1}, POINT{1, height - 1}, POINT{width - 1, height - 1}}) {
-    const HWND at = ::WindowFromPoint(corner);
+  std::array<TCornerWindow, 4> corners;
+  const POINT points[] = {{1, 1}, {width - 1, 1}, {1, height - 1}, {width - 1, height - 1}};
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const HWND at = ::WindowFromPoint(points[i]);
     const HWND top = at == nullptr ? nullptr : ::GetAncestor(at, GA_ROOT);
-    if (top == nullptr || (first != nullptr && top != first)) return false;
-    first = top;
+    wchar_t className[64] = L"";
+    if (top != nullptr) ::GetClassNameW(top, className, static_cast<int>(std::size(className)));
+    corners[i].window = reinterpret_cast<std::uintptr_t>(top);
+    corners[i].desktopOrShell =
+        top == ::GetDesktopWindow() || top == ::GetShellWindow() || IsDesktopWindowClass(className);
   }
-  return true;
+  return kelvara::IsFullScreenActive(corners);
 }
 
 void TWin32AutoRunWindow::ShowNotice(std::int64_t totalErrors, std::int32_t cleanErrors) {
   RunOnWindowThread(Handle(), [&] {
-    const std::wstring title = LangLookup(L"AutoClean", L"Title", L"Congratulations!");
-    const std::wstring text =
-        std::to_wstring(totalErrors) + L" " + LangLookup(L"AutoClean", L"ErrorsFound", L"errors found.") + L"\n" +
-        std::to_wstring(cleanErrors) + L" " + LangLookup(L"AutoClean", L"ErrorsFixed", L"errors have been cleaned.");
-    const std::wstring ok = MessageButtonCaption(mrOk);
-    const TASKDIALOG_BUTTON buttons[] = {{IDOK, ok.c_str()}};
-    TASKDIALOGCONFIG config{};
-    config.cbSize = sizeof(config);
-    config.hInstance = ::GetModuleHandleW(nullptr);
-    config.dwFlags = TDF_CALLBACK_TIMER | TDF_ALLOW_DIALOG_CANCELLATION;
-    config.pszWindowTitle = kApplicationTitle;
-    config.pszMainInstruction = title.c_str();
-    config.pszContent = text.c_str();
-    config.pszMainIcon = TD_INFORMATION_ICON;
-    config.cButtons = 1;
-    config.pButtons = buttons;
-    config.pfCallback = &CloseNoticeAfterTime;
-    ::TaskDialogIndirect(&config, nullptr, nullptr, nullptr);
+    TWin32NoticeWindow notice;
+    notice.ShowModal(totalErrors, cleanErrors);
   });
 }
 
@@ -111,6 +110,13 @@ bool TWin32AutoRunWindow::AskStopAndExit(const std::wstring& question) {
 }
 
 void TWin32AutoRunWindow::Close() { ::PostMessageW(Handle(), WM_APP + 11, 0, 0); }
+
+bool TWin32AutoRunWindow::AddTrayIcon() {
+  if (::Shell_NotifyIconW(NIM_ADD, &fTray) == FALSE) return false;
+  fTray.uVersion = NOTIFYICON_VERSION_4;
+  ::Shell_NotifyIconW(NIM_SETVERSION, &fTray);
+  return true;
+}
 
 void TWin32AutoRunWindow::RemoveTrayIcon() {
   if (!fTrayShown) return;
@@ -123,10 +129,18 @@ LRESULT TWin32AutoRunWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM l
     case kRunOnWindowThread:
       RunSentCall(lParam);
       return 0;
+    case WM_REGSCAN:
+    case WM_REGCLEAN:
+      return fState->Send(message, wParam, lParam);
     case WM_TIMER:
       if (wParam == kStartTimer) {
         ::KillTimer(Handle(), kStartTimer);
         fState->tmr1Timer();
+      } else if (wParam == kAnimationTimer && fTrayShown && fAnimation) {
+        NOTIFYICONDATAW step = fTray;
+        step.uFlags = NIF_ICON | NIF_SHOWTIP;
+        step.hIcon = fAnimation->Frame(++fAnimationStep);
+        ::Shell_NotifyIconW(NIM_MODIFY, &step);
       }
       return 0;
     case kTrayMessage:
@@ -156,6 +170,11 @@ LRESULT TWin32AutoRunWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM l
       ::PostQuitMessage(0);
       return 0;
     default:
+      // A restarted task bar has lost the icon: add it again.
+      if (message == fTaskbarCreated && fTaskbarCreated != 0 && fTrayShown) {
+        AddTrayIcon();
+        return 0;
+      }
       return TWindow::HandleMessage(message, wParam, lParam);
   }
 }

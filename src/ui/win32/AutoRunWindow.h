@@ -1,8 +1,9 @@
 // The Win32 view of the automatic mode: a hidden top-level window of class
 // "TFrmAutoRun" (a message-only window would escape FindWindow on Windows,
 // and the single-instance rule finds the running run by it), its tray icon
-// with an Exit menu, and the result notice. The run's calls arrive on the
-// engine's worker threads; each is carried over to the window's thread.
+// with an Exit menu, and the result notice. The engines' notifications are
+// handed to the window's thread with SendMessageW, so the run's state works
+// there (and writes the configuration there).
 #pragma once
 
 #include <windows.h>
@@ -14,7 +15,9 @@
 #include <vector>
 
 #include "autoclean/UAutoRun.h"
+#include "ui/win32/TrayAnimation.h"
 #include "ui/win32/Window.h"
+#include "ui/win32/WindowMessageTarget.h"
 
 namespace kelvara::ui::win32 {
 
@@ -39,9 +42,14 @@ class TWin32AutoRunWindow final : public TWindow, public TAutoRunView {
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  bool AddTrayIcon();
   void RemoveTrayIcon();
 
+  std::unique_ptr<TWindowMessageTarget> fEngineTarget;
   std::unique_ptr<TFrmAutoRun> fState;
+  UINT fTaskbarCreated = 0;
+  std::unique_ptr<TTrayAnimation> fAnimation;
+  int fAnimationStep = 0;
   NOTIFYICONDATAW fTray{};
   bool fTrayShown = false;
 };

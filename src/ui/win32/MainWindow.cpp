@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "platform/Platform.h"
 #include "shell/ProgramStart.h"
 #include "shell/WindowPlacement.h"
 #include "sysutil/ShellActions.h"
@@ -76,6 +77,9 @@ void TWin32MainWindow::Open(const std::vector<std::wstring>& arguments) {
   fBackups = std::make_unique<TMainWindowBackups>(Handle(), *fState, fFonts,
                                                   TBackupFolders{fFolders.programFolder, fFolders.appDataFolder});
   fBackups->RegisterCommands();
+  fSchedule = std::make_unique<TMainWindowSchedule>(Handle(), fFonts, fNormalFont,
+                                                    fFonts.Get(fFont, WindowDpi(Handle()), FW_BOLD),
+                                                    platform::HostFiles().ProgramFile());
   fState->RegisterPage(kRegistryCleanerPage, [this](TConfig& config) {
     return std::make_unique<TWin32RegCleanPage>(fCenter, fFonts, config,
                                                 TRegCleanHost{[this](bool busy) { fState->SetBusy(busy); }});
@@ -88,6 +92,7 @@ void TWin32MainWindow::Open(const std::vector<std::wstring>& arguments) {
   ::ShowWindow(Handle(), fShowMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
   ::UpdateWindow(Handle());
   fState->FormShow();
+  fSchedule->Refresh();
 }
 
 void TWin32MainWindow::CreateControls() {
@@ -173,6 +178,7 @@ void TWin32MainWindow::LayoutControls() {
     place(button, x, bandTop + layout.Y(3), w, pageHeight);
     x += w + gap;
   }
+  if (fSchedule) fSchedule->Place(client.right - border - gap, bandTop + layout.Y(3), pageHeight);
   const int bandHeight = anyPage ? pageHeight + layout.Y(6) : layout.Y(3);
   const int centerTop = bandTop + bandHeight;
   place(fCenter, border, centerTop, std::max(0L, client.right - 2 * border),
@@ -362,6 +368,8 @@ void TWin32MainWindow::OnCommand(int id) {
     fState->ShowPage(id - kFirstPageId);
   } else if (id == kHelpCommand) {
     fState->HelpKey();
+  } else if (id == TMainWindowSchedule::kSwitchId) {
+    fSchedule->SwitchClicked();
   }
 }
 

@@ -19,6 +19,7 @@
 #include "ui/win32/FontCache.h"
 #include "ui/win32/MainWindowBackup.h"
 #include "ui/win32/MainWindowOnline.h"
+#include "ui/win32/MainWindowSchedule.h"
 #include "ui/win32/UiHandles.h"
 #include "ui/win32/Window.h"
 
@@ -80,6 +81,7 @@ class TWin32MainWindow final : public TWindow, public TMainView {
   // so it goes first.
   std::unique_ptr<TMainWindowOnline> fOnline;
   std::unique_ptr<TMainWindowBackups> fBackups;
+  std::unique_ptr<TMainWindowSchedule> fSchedule;
   TLanguageFont fFont;
   HFONT fNormalFont = nullptr;
   HFONT fTitleFont = nullptr;

@@ -1,7 +1,7 @@
 #include "ui/win32/Win32Start.h"
 
+#include "autoclean/UTaskFun.h"
 #include "platform/Platform.h"
-#include "shell/TaskLookup.h"
 #include "sysutil/RunElevatedSupport.h"
 #include "sysutil/WindowsVersions.h"
 
@@ -14,7 +14,7 @@ bool TWin32Start::IsElevated() { return kelvara::IsElevated(); }
 unsigned TWin32Start::WindowsMajorVersion() { return GetOsVersion().major; }
 
 bool TWin32Start::SkipUacTaskStartsThisProgram() {
-  return TaskExists(fScheduler, kSkipUacTaskName, kSkipUacTaskFolder, platform::HostFiles().ProgramFile());
+  return TaskExists(kSkipUacTaskName, kSkipUacTaskFolder, platform::HostFiles().ProgramFile());
 }
 
 void TWin32Start::RunSkipUacTask() {

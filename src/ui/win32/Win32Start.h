@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/win32/Win32Handle.h"
-#include "platform/win32/Win32Scheduler.h"
 #include "shell/ProgramStart.h"
 
 namespace kelvara::ui::win32 {
@@ -25,7 +24,6 @@ class TWin32Start final : public TStartPlatform {
   void Wait(int milliseconds) override;
 
  private:
-  platform::win32::Win32Scheduler fScheduler;
   // Held until the process ends.
   std::vector<platform::win32::KernelHandle> fMutexes;
 };
