@@ -40,43 +40,32 @@ void TWin32AutoRunWindow::Open(const std::vector<std::wstring>& arguments, TAuto
 }
 
 bool TWin32AutoRunWindow::ShowTrayIcon() {
-  bool shown = false;
-  RunOnWindowThread(Handle(), [&] {
-    if (fTrayShown) {
-      shown = true;
-      return;
-    }
-    fTray.cbSize = sizeof(fTray);
-    fTray.hWnd = Handle();
-    fTray.uID = 1;
-    fTray.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP | NIF_SHOWTIP;
-    fTray.uCallbackMessage = kTrayMessage;
-    fTray.hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
-    wcsncpy_s(fTray.szTip, kApplicationTitle, _TRUNCATE);
-    fTrayShown = AddTrayIcon();
-    shown = fTrayShown;
-  });
-  return shown;
+  if (fTrayShown) return true;
+  fTray.cbSize = sizeof(fTray);
+  fTray.hWnd = Handle();
+  fTray.uID = 1;
+  fTray.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP | NIF_SHOWTIP;
+  fTray.uCallbackMessage = kTrayMessage;
+  fTray.hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+  wcsncpy_s(fTray.szTip, kApplicationTitle, _TRUNCATE);
+  fTrayShown = AddTrayIcon();
+  return fTrayShown;
 }
 
 void TWin32AutoRunWindow::SetTrayAnimation(bool on) {
-  RunOnWindowThread(Handle(), [&] {
-    if (!on) {
-      ::KillTimer(Handle(), kAnimationTimer);
-      return;
-    }
-    if (!fAnimation) fAnimation = std::make_unique<TTrayAnimation>(fTray.hIcon);
-    ::SetTimer(Handle(), kAnimationTimer, 250, nullptr);
-  });
+  if (!on) {
+    ::KillTimer(Handle(), kAnimationTimer);
+    return;
+  }
+  if (!fAnimation) fAnimation = std::make_unique<TTrayAnimation>(fTray.hIcon);
+  ::SetTimer(Handle(), kAnimationTimer, 250, nullptr);
 }
 
 void TWin32AutoRunWindow::SetTrayHint(const std::wstring& hint) {
-  RunOnWindowThread(Handle(), [&] {
-    if (!fTrayShown) return;
-    fTray.uFlags = NIF_TIP | NIF_SHOWTIP;
-    wcsncpy_s(fTray.szTip, hint.c_str(), _TRUNCATE);
-    ::Shell_NotifyIconW(NIM_MODIFY, &fTray);
-  });
+  if (!fTrayShown) return;
+  fTray.uFlags = NIF_TIP | NIF_SHOWTIP;
+  wcsncpy_s(fTray.szTip, hint.c_str(), _TRUNCATE);
+  ::Shell_NotifyIconW(NIM_MODIFY, &fTray);
 }
 
 bool TWin32AutoRunWindow::IsFullScreenActive() {
@@ -97,16 +86,12 @@ bool TWin32AutoRunWindow::IsFullScreenActive() {
 }
 
 void TWin32AutoRunWindow::ShowNotice(std::int64_t totalErrors, std::int32_t cleanErrors) {
-  RunOnWindowThread(Handle(), [&] {
-    TWin32NoticeWindow notice;
-    notice.ShowModal(totalErrors, cleanErrors);
-  });
+  TWin32NoticeWindow notice;
+  notice.ShowModal(totalErrors, cleanErrors);
 }
 
 bool TWin32AutoRunWindow::AskStopAndExit(const std::wstring& question) {
-  bool yes = false;
-  RunOnWindowThread(Handle(), [&] { yes = ShowMessageDialog(nullptr, mtWarning, question, mbYesNo) == mrYes; });
-  return yes;
+  return ShowMessageDialog(nullptr, mtWarning, question, mbYesNo) == mrYes;
 }
 
 void TWin32AutoRunWindow::Close() { ::PostMessageW(Handle(), WM_APP + 11, 0, 0); }
@@ -126,9 +111,6 @@ void TWin32AutoRunWindow::RemoveTrayIcon() {
 
 LRESULT TWin32AutoRunWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case kRunOnWindowThread:
-      RunSentCall(lParam);
-      return 0;
     case WM_REGSCAN:
     case WM_REGCLEAN:
       return fState->Send(message, wParam, lParam);

@@ -11,14 +11,6 @@ std::intptr_t TWindowMessageTarget::Send(std::uint32_t message, std::uintptr_t w
   return fCoalescer.Send(message, wParam, lParam);
 }
 
-void RunOnWindowThread(HWND window, const std::function<void()>& call) {
-  if (::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId()) {
-    call();
-    return;
-  }
-  ::SendMessageW(window, kRunOnWindowThread, 0, reinterpret_cast<LPARAM>(&call));
-}
-
 void RunSentCall(LPARAM lParam) { (*reinterpret_cast<const std::function<void()>*>(lParam))(); }
 
 }  // namespace kelvara::ui::win32

@@ -43,14 +43,8 @@ class TPostMessageTarget final : public TMessageTarget {
   HWND fWindow;
 };
 
-// Message by which a thread runs a function on a window's thread and waits
-// for it (the window procedure calls RunSentCall on it).
-inline constexpr UINT kRunOnWindowThread = WM_APP + 2;
-
-// Runs `call` on the thread of `window` and returns when it has run.
-// On the window's own thread it runs at once.
-void RunOnWindowThread(HWND window, const std::function<void()>& call);
-// The window side: runs the function a kRunOnWindowThread message carries.
+// The window side of a function another thread sends to a window's thread
+// and waits for: the message's lParam points to the function, which runs.
 void RunSentCall(LPARAM lParam);
 
 }  // namespace kelvara::ui::win32
