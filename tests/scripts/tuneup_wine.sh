@@ -16,22 +16,10 @@ set -uo pipefail
 build=$KELVARA_WINDOWS_BUILD
 driver_exe=$build/tests/kelvara-window-driver.exe
 shots=$build/gui-screenshots
-work=$(mktemp -d)
-export WINEPREFIX=$work/prefix
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-program=$work/program
-
-cleanup() {
-  wineserver -k >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-passed=0
-failed=0
 # shellcheck source=tests/scripts/lib/wine_gui.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/wine_gui.sh"
+use_scratch_prefix
+program=$work/program
 
 mkdir -p "$shots" "$program/Languages"
 make_gui_prefix 1024x768
