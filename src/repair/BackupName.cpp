@@ -1,6 +1,7 @@
 #include "repair/BackupName.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "config/DateTime.h"
@@ -34,12 +35,21 @@ TDateTimeParts LocalTimeNow() {
 
 std::wstring NewBackupName() { return MakeBackupName(GetRegComputerName(), LocalTimeNow()); }
 
-std::wstring UnusedBackupName(const std::wstring& folder, const std::wstring& extension) {
+std::wstring ClaimBackupName(const std::wstring& folder, const std::wstring& extension) {
   platform::HostFilesApi& files = platform::HostFiles();
   std::wstring name = NewBackupName();
   // Bounded: a folder whose names are all taken for seconds ahead is no
   // folder of backups; the old file is then replaced as before.
-  for (int tries = 0; tries < 2000 && files.FileExists(folder + name + extension); ++tries) {
+  for (int tries = 0; tries < 2000; ++tries) {
+    const std::wstring file = folder + name + extension;
+    platform::HostFileError failure;
+    if (std::unique_ptr<platform::HostWriteStream> claimed = files.CreateForWriting(file, failure)) {
+      claimed->Close(failure);
+      return name;
+    }
+    // A file that cannot be made for another reason is reported by the
+    // write that follows.
+    if (!files.FileExists(file)) return name;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     name = NewBackupName();
   }

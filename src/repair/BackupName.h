@@ -14,11 +14,13 @@ namespace kelvara {
 std::wstring MakeBackupName(const std::wstring& computerName, const TDateTimeParts& time);
 // The name for a backup made now, from the registry's computer name.
 std::wstring NewBackupName();
-// The name for a backup made now whose file `folder` + name + `extension`
-// does not exist yet: when another backup (another clean in the same
-// millisecond) has this moment's name, a later millisecond's, so no backup
-// is ever replaced by a newer one.
-std::wstring UnusedBackupName(const std::wstring& folder, const std::wstring& extension);
+// The name for a backup made now, claimed in `folder` (which exists): its
+// file `folder` + name + `extension` is created empty here, which fails
+// when the file exists, so two cleans in the same millisecond, in one
+// process or two, never get one name and no backup is ever replaced by a
+// newer one; a later millisecond's name is tried then. The caller writes
+// the backup over the empty file, or deletes it when it writes none.
+std::wstring ClaimBackupName(const std::wstring& folder, const std::wstring& extension);
 // The local date and time now, to the millisecond.
 TDateTimeParts LocalTimeNow();
 

@@ -21,8 +21,7 @@ std::wstring WithoutTrailingBackslash(const std::wstring& key) {
 
 }  // namespace
 
-bool PrepareBackupFile(const std::wstring& folder, const std::wstring& name, std::wstring& fileName,
-                       std::wstring& error) {
+bool PrepareBackupFolder(const std::wstring& folder, std::wstring& error) {
   if (folder.empty()) {
     error = L"No folder was given for the backup.";
     return false;
@@ -31,11 +30,6 @@ bool PrepareBackupFile(const std::wstring& folder, const std::wstring& name, std
   platform::HostFileError failure;
   if (!files.FolderExists(folder) && !files.CreateFolders(folder, failure)) {
     error = failure.message;
-    return false;
-  }
-  fileName = folder + name + L".reg";
-  if (files.FileExists(fileName) && !files.ForceDeleteFile(fileName)) {
-    error = L"Cannot delete the old backup \"" + fileName + L"\".";
     return false;
   }
   return true;

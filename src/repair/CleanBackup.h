@@ -31,12 +31,10 @@
 
 namespace kelvara {
 
-// Makes the folder of a backup (with its parents) when missing and clears
-// the way for the file `name`.reg in it: an old file of that name is
-// deleted, read-only or not. `folder` ends with a folder separator. False
-// with `error` naming the folder or file and the reason.
-bool PrepareBackupFile(const std::wstring& folder, const std::wstring& name, std::wstring& fileName,
-                       std::wstring& error);
+// Makes the folder of a backup (with its parents) when missing. `folder`
+// ends with a folder separator. False with `error` naming the folder and
+// the reason.
+bool PrepareBackupFolder(const std::wstring& folder, std::wstring& error);
 
 class TCleanBackup {
  public:

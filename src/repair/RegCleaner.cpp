@@ -119,19 +119,26 @@ TRegCleaner::TBackupResult TRegCleaner::RunBackup() {
     fFileName.clear();
     fBackupError.clear();
   }
-  std::wstring fileName;
   std::wstring why;
-  const std::wstring name = UnusedBackupName(fBackupPath, L".reg");
-  if (!PrepareBackupFile(fBackupPath, name, fileName, why)) return BackupFailed(why);
+  if (!PrepareBackupFolder(fBackupPath, why)) return BackupFailed(why);
+  const std::wstring name = ClaimBackupName(fBackupPath, L".reg");
+  const std::wstring fileName = fBackupPath + name + L".reg";
   TCleanBackup backup;
   for (auto it = fEntriesList.rbegin(); it != fEntriesList.rend(); ++it) {
-    if (fAborted.load()) return TBackupResult::Stopped;
+    if (fAborted.load()) {
+      platform::HostFiles().ForceDeleteFile(fileName);
+      return TBackupResult::Stopped;
+    }
     const TResultData* entry = *it;
     if (entry == nullptr || !entry->Checked) continue;
     SetCurEntry(entry->RegData);
     backup.Add(entry->RegData);
   }
-  if (!backup.Write(fileName, why)) return BackupFailed(why);
+  if (!backup.Write(fileName, why)) {
+    // No empty file of a claimed name is left to pass for a backup.
+    platform::HostFiles().ForceDeleteFile(fileName);
+    return BackupFailed(why);
+  }
   const std::lock_guard lock(fStateLock);
   fFileName = name;
   return TBackupResult::Written;

@@ -9,6 +9,7 @@
 
 #include "CleanFixture.h"
 #include "platform/Text.h"
+#include "repair/BackupName.h"
 #include "repair/CleanBackup.h"
 
 namespace kelvara::test {
@@ -82,42 +83,36 @@ INSTANTIATE_TEST_SUITE_P(
         SectionCase{"NodeAndNothingGiveTheHeaderAlone", {At(L"$\\K", L"", rfNode)}, {}}),
     [](const ::testing::TestParamInfo<SectionCase>& param) { return param.param.name; });
 
-TEST(CleanBackupFile, AnOldFileOfTheSameNameIsReplacedEvenWhenReadOnly) {
+TEST(CleanBackupFile, TheBackupIsWrittenOverTheEmptyFileThatClaimedItsName) {
   CleanFixture fixture;
   fixture.Load(kTree);
   const std::filesystem::path folder = fixture.Folder() / "Backup";
   std::filesystem::create_directories(folder);
-  const std::filesystem::path old = folder / "PC 2019-5-3 14-7-9-45.reg";
-  std::ofstream(old) << "old";
-  std::filesystem::permissions(old, std::filesystem::perms::owner_read, std::filesystem::perm_options::replace);
+  const std::wstring name = ClaimBackupName(folder.wstring() + Separator(), L".reg");
+  const std::filesystem::path claimed = folder / (name + L".reg");
+  ASSERT_TRUE(std::filesystem::exists(claimed));
+  EXPECT_EQ(std::filesystem::file_size(claimed), 0u);
 
-  std::wstring fileName;
   std::wstring error;
-  ASSERT_TRUE(PrepareBackupFile(folder.wstring() + Separator(), L"PC 2019-5-3 14-7-9-45", fileName, error))
-      << ToUtf8(error);
-  EXPECT_EQ(std::filesystem::path(fileName), old);
-  EXPECT_FALSE(std::filesystem::exists(old));
   TCleanBackup backup;
   backup.Add(At(fixture.Key(L"K"), L"A", rfValue));
-  ASSERT_TRUE(backup.Write(fileName, error)) << ToUtf8(error);
-  EXPECT_EQ(Lines(ReadText(fileName)).size(), 4u);
+  ASSERT_TRUE(backup.Write(claimed.wstring(), error)) << ToUtf8(error);
+  EXPECT_EQ(Lines(ReadText(claimed.wstring())).size(), 4u);
 }
 
 TEST(CleanBackupFile, MissingFoldersAreCreatedAndAFileInTheWayIsReported) {
   CleanFixture fixture;
   const wchar_t sep = Separator();
-  std::wstring fileName;
   std::wstring error;
   const std::wstring deep = fixture.PathIn(L"a") + sep + L"b" + sep;
-  ASSERT_TRUE(PrepareBackupFile(deep, L"N", fileName, error)) << ToUtf8(error);
+  ASSERT_TRUE(PrepareBackupFolder(deep, error)) << ToUtf8(error);
   EXPECT_TRUE(std::filesystem::is_directory(deep));
-  EXPECT_EQ(fileName, deep + L"N.reg");
 
   std::ofstream(fixture.Folder() / "file") << "x";
   const std::wstring blocked = fixture.PathIn(L"file") + sep + L"Backup" + sep;
-  EXPECT_FALSE(PrepareBackupFile(blocked, L"N", fileName, error));
+  EXPECT_FALSE(PrepareBackupFolder(blocked, error));
   EXPECT_NE(error.find(L"file"), std::wstring::npos) << ToUtf8(error);
-  EXPECT_FALSE(PrepareBackupFile(L"", L"N", fileName, error));
+  EXPECT_FALSE(PrepareBackupFolder(L"", error));
   EXPECT_FALSE(error.empty());
 }
 

@@ -138,7 +138,8 @@ TEST(RegCleaner, ABackupRunNamesItsFileAndARunWithoutOneKeepsTheName) {
 }
 
 // Two cleans in one millisecond would share a name: the later backup takes
-// the next free one and never replaces the earlier file.
+// the next free one and never replaces the earlier file, also when the two
+// cleans run in two processes (the name is claimed by creating its file).
 TEST(BackupName, ANameTakenByAnotherBackupIsNotGivenAgain) {
   CleanFixture fixture;
   const std::filesystem::path folder = fixture.Folder() / "Backup";
@@ -146,9 +147,11 @@ TEST(BackupName, ANameTakenByAnotherBackupIsNotGivenAgain) {
   for (int i = 0; i < 20; ++i) {
     const std::wstring taken = NewBackupName();
     std::ofstream(folder / (taken + L".reg")) << "an earlier backup";
-    const std::wstring name = UnusedBackupName((folder / "").wstring(), L".reg");
+    const std::wstring name = ClaimBackupName((folder / "").wstring(), L".reg");
     EXPECT_NE(name, taken);
-    EXPECT_FALSE(std::filesystem::exists(folder / (name + L".reg"))) << ToUtf8(name);
+    EXPECT_EQ(ReadText((folder / (taken + L".reg")).wstring()), L"an earlier backup");
+    // The name is claimed at once: the next clean cannot be given it.
+    EXPECT_TRUE(std::filesystem::exists(folder / (name + L".reg"))) << ToUtf8(name);
   }
 }
 

@@ -16,6 +16,22 @@
 namespace kelvara::platform::win32 {
 namespace {
 
+// Moves `from` over `to`. A reader in another process that has `to` open
+// for a moment (another instance loading its settings, a virus scanner)
+// makes the replace fail with a sharing or access error until it closes
+// the file: such failures are tried again for up to about half a second.
+bool ReplaceWithRetries(const std::wstring& from, const std::wstring& to) {
+  for (int tries = 0;; ++tries) {
+    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    const DWORD code = ::GetLastError();
+    if (tries == 20 || (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION)) {
+      ::SetLastError(code);
+      return false;
+    }
+    ::Sleep(25);
+  }
+}
+
 // Fills `error` from the calling thread's last error and returns false, so
 // a failing step reads `return Fail(error, L"...", path);`.
 bool Fail(HostFileError& error, const wchar_t* action, const std::wstring& path, DWORD code = ::GetLastError()) {
@@ -217,7 +233,7 @@ bool Win32HostFiles::WriteFileAtomic(const std::wstring& path, const std::vector
       return Fail(error, L"Cannot write", temporary, code);
     }
   }
-  if (!::MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!ReplaceWithRetries(temporary, path)) {
     const DWORD code = ::GetLastError();
     ::DeleteFileW(temporary.c_str());
     return Fail(error, L"Cannot replace", path, code);
