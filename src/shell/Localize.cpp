@@ -71,9 +71,16 @@ const TFormComponents& FrmCustomComponents() {
   return form;
 }
 
+const TFormComponents& FrmExclusionComponents() {
+  static const TFormComponents form{
+      L"FrmExclusion",
+      {{L"btnadd", L"Add Keyword"}, {L"btnremove", L"Remove"}, {L"btnexport", L"Export"}, {L"btnimport", L"Import"}}};
+  return form;
+}
+
 std::vector<const TFormComponents*> AllFormComponents() {
   return {&FrmKLVComponents(), &FrmAboutComponents(),    &FrmBackupComponents(), &FrmRestoreComponents(),
-          &Frm_brComponents(), &FrmRegCleanComponents(), &FrmCustomComponents()};
+          &Frm_brComponents(), &FrmRegCleanComponents(), &FrmCustomComponents(), &FrmExclusionComponents()};
 }
 
 const wchar_t* ComponentCaption(const TFormComponents& form, std::wstring_view componentName) {

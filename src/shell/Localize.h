@@ -33,6 +33,9 @@ const TFormComponents& Frm_brComponents();
 // the entries of the results' menu) and its area dialog "FrmCustom".
 const TFormComponents& FrmRegCleanComponents();
 const TFormComponents& FrmCustomComponents();
+// The settings window "FrmSettings" and its pages "FrmGeneral",
+// "FrmExclusion", "FrmUsers" and "FrmAutorunSettings".
+const TFormComponents& FrmExclusionComponents();
 // Every window's table, for the check against English.ini.
 std::vector<const TFormComponents*> AllFormComponents();
 // The English caption of a component of the table; empty when it has none.
