@@ -35,7 +35,11 @@ const TFormComponents& FrmRegCleanComponents();
 const TFormComponents& FrmCustomComponents();
 // The settings window "FrmSettings" and its pages "FrmGeneral",
 // "FrmExclusion", "FrmUsers" and "FrmAutorunSettings".
+const TFormComponents& FrmSettingsComponents();
+const TFormComponents& FrmGeneralComponents();
 const TFormComponents& FrmExclusionComponents();
+const TFormComponents& FrmUsersComponents();
+const TFormComponents& FrmAutorunSettingsComponents();
 // Every window's table, for the check against English.ini.
 std::vector<const TFormComponents*> AllFormComponents();
 // The English caption of a component of the table; empty when it has none.
