@@ -129,6 +129,14 @@ const wchar_t* ComponentCaption(const TFormComponents& form, std::wstring_view c
   return L"";
 }
 
+std::map<std::wstring, std::wstring, std::less<>> LocalizedCaptions(const TFormComponents& form) {
+  std::map<std::wstring, std::wstring, std::less<>> captions;
+  LocalizeComponents(
+      form, [&](const wchar_t* name) { return std::wstring(ComponentCaption(form, name)); },
+      [&](const wchar_t* name, const std::wstring& text) { captions[name] = text; });
+  return captions;
+}
+
 std::wstring CaptionKey(const wchar_t* formName, const wchar_t* componentName) {
   return std::wstring(formName) + L"." + componentName + L".caption";
 }

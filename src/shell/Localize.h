@@ -3,6 +3,8 @@
 // "<form name>.<component name>.caption", with their English captions.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,5 +59,9 @@ void LocalizeComponents(const TFormComponents& form, Current current, Apply appl
           LangLookup(L"Translation", CaptionKey(form.FormName, component.Name), current(component.Name)));
   }
 }
+
+// The captions of every component of `form` by component name: its
+// translation, else its English caption.
+std::map<std::wstring, std::wstring, std::less<>> LocalizedCaptions(const TFormComponents& form);
 
 }  // namespace kelvara

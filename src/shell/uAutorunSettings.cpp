@@ -1,8 +1,5 @@
 #include "shell/uAutorunSettings.h"
 
-#include <functional>
-#include <map>
-
 #include "config/LangLookup.h"
 #include "platform/Platform.h"
 #include "shell/Localize.h"
@@ -28,11 +25,7 @@ void TFrmAutorunSettings::Loadconfig() {
 void TFrmAutorunSettings::FormShow() { Localize(); }
 
 void TFrmAutorunSettings::Localize() {
-  const TFormComponents& form = FrmAutorunSettingsComponents();
-  std::map<std::wstring, std::wstring, std::less<>> captions;
-  LocalizeComponents(
-      form, [&](const wchar_t* name) { return std::wstring(ComponentCaption(form, name)); },
-      [&](const wchar_t* name, const std::wstring& text) { captions[name] = text; });
+  auto captions = LocalizedCaptions(FrmAutorunSettingsComponents());
   fView.SetCaptions(captions[L"chk1"], captions[L"lblcmd"], captions[L"lblcmdtext"], captions[L"lblhelp"]);
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 
 #include "config/LangLookup.h"
 #include "platform/Encoding.h"
@@ -65,11 +64,7 @@ void TFrmExclusion::FormShow() {
 }
 
 void TFrmExclusion::Localize() {
-  const TFormComponents& form = FrmExclusionComponents();
-  std::map<std::wstring, std::wstring, std::less<>> captions;
-  LocalizeComponents(
-      form, [&](const wchar_t* name) { return std::wstring(ComponentCaption(form, name)); },
-      [&](const wchar_t* name, const std::wstring& text) { captions[name] = text; });
+  auto captions = LocalizedCaptions(FrmExclusionComponents());
   fView.SetCaptions(captions[L"btnadd"], captions[L"btnremove"], captions[L"btnexport"], captions[L"btnimport"]);
 }
 

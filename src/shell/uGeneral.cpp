@@ -1,8 +1,5 @@
 #include "shell/uGeneral.h"
 
-#include <functional>
-#include <map>
-
 #include "config/DataFolders.h"
 #include "config/LangLookup.h"
 #include "config/LanguageList.h"
@@ -53,11 +50,7 @@ void TFrmGeneral::LoadConfig() {
 void TFrmGeneral::FormShow() { Localize(); }
 
 void TFrmGeneral::Localize() {
-  const TFormComponents& form = FrmGeneralComponents();
-  std::map<std::wstring, std::wstring, std::less<>> captions;
-  LocalizeComponents(
-      form, [&](const wchar_t* name) { return std::wstring(ComponentCaption(form, name)); },
-      [&](const wchar_t* name, const std::wstring& text) { captions[name] = text; });
+  auto captions = LocalizedCaptions(FrmGeneralComponents());
   fView.SetCaptions(captions[L"chkbackup"], captions[L"btnbr"], captions[L"btnchecknew"], captions[L"lbtran"]);
 }
 

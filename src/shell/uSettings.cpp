@@ -1,11 +1,20 @@
 #include "shell/uSettings.h"
 
-#include <functional>
-#include <map>
-
 #include "shell/Localize.h"
 
 namespace kelvara {
+namespace {
+
+// Shows the page of `tab`, made and loaded by `make` (which asks the view
+// for the page's window) on the first visit.
+template <typename Page, typename Make>
+void Visit(TSettingsView& view, TSettingsTab tab, std::unique_ptr<Page>& slot, Make make) {
+  if (!slot) slot = make();
+  view.ShowPage(tab);
+  slot->FormShow();
+}
+
+}  // namespace
 
 TFrmSettings::TFrmSettings(TSettingsView& view, TConfig& config, std::wstring desktopFolder,
                            std::function<void()> checkNow)
@@ -21,11 +30,7 @@ void TFrmSettings::FormShow() {
 }
 
 void TFrmSettings::Localize() {
-  const TFormComponents& form = FrmSettingsComponents();
-  std::map<std::wstring, std::wstring, std::less<>> captions;
-  LocalizeComponents(
-      form, [&](const wchar_t* name) { return std::wstring(ComponentCaption(form, name)); },
-      [&](const wchar_t* name, const std::wstring& text) { captions[name] = text; });
+  auto captions = LocalizedCaptions(FrmSettingsComponents());
   fView.SetCaptions(captions[L"tsCommon"], captions[L"tsAutoRun"], captions[L"tsExclusion"], captions[L"tsUsers"],
                     captions[L"btnok"], captions[L"btncancel"]);
 }
@@ -33,37 +38,33 @@ void TFrmSettings::Localize() {
 void TFrmSettings::TabClick(TSettingsTab tab) {
   switch (tab) {
     case TSettingsTab::tsCommon:
-      if (!fGeneral) {
-        fGeneral = std::make_unique<TFrmGeneral>(fView.GeneralView(), fConfig, fCheckNow);
-        fGeneral->InitCombobox();
-        fGeneral->LoadConfig();
-      }
-      fView.ShowPage(tab);
-      fGeneral->FormShow();
+      Visit(fView, tab, fGeneral, [this] {
+        auto page = std::make_unique<TFrmGeneral>(fView.GeneralView(), fConfig, fCheckNow);
+        page->InitCombobox();
+        page->LoadConfig();
+        return page;
+      });
       break;
     case TSettingsTab::tsAutoRun:
-      if (!fAutorun) {
-        fAutorun = std::make_unique<TFrmAutorunSettings>(fView.AutorunView(), fConfig, fDesktop);
-        fAutorun->Loadconfig();
-      }
-      fView.ShowPage(tab);
-      fAutorun->FormShow();
+      Visit(fView, tab, fAutorun, [this] {
+        auto page = std::make_unique<TFrmAutorunSettings>(fView.AutorunView(), fConfig, fDesktop);
+        page->Loadconfig();
+        return page;
+      });
       break;
     case TSettingsTab::tsExclusion:
-      if (!fExclusion) {
-        fExclusion = std::make_unique<TFrmExclusion>(fView.ExclusionView(), fConfig);
-        fExclusion->LoadConfig();
-      }
-      fView.ShowPage(tab);
-      fExclusion->FormShow();
+      Visit(fView, tab, fExclusion, [this] {
+        auto page = std::make_unique<TFrmExclusion>(fView.ExclusionView(), fConfig);
+        page->LoadConfig();
+        return page;
+      });
       break;
     case TSettingsTab::tsUsers:
-      if (!fUsers) {
-        fUsers = std::make_unique<TFrmUsers>(fView.UsersView(), fConfig);
-        fUsers->Loadconfig();
-      }
-      fView.ShowPage(tab);
-      fUsers->FormShow();
+      Visit(fView, tab, fUsers, [this] {
+        auto page = std::make_unique<TFrmUsers>(fView.UsersView(), fConfig);
+        page->Loadconfig();
+        return page;
+      });
       break;
   }
 }

@@ -1,8 +1,6 @@
 #include "shell/uUsers.h"
 
 #include <algorithm>
-#include <functional>
-#include <map>
 
 #include "platform/Text.h"
 #include "scanner/UserProfiles.h"
@@ -40,11 +38,7 @@ void TFrmUsers::FormShow() {
 }
 
 void TFrmUsers::Localize() {
-  const TFormComponents& form = FrmUsersComponents();
-  std::map<std::wstring, std::wstring, std::less<>> captions;
-  LocalizeComponents(
-      form, [&](const wchar_t* name) { return std::wstring(ComponentCaption(form, name)); },
-      [&](const wchar_t* name, const std::wstring& text) { captions[name] = text; });
+  auto captions = LocalizedCaptions(FrmUsersComponents());
   fView.SetCaptions(captions[L"rdcuser"], captions[L"rdauser"], captions[L"rdusers"]);
 }
 
