@@ -16,7 +16,7 @@ bool IsRootedFolder(const std::wstring& path) {
                      ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) &&
                      path[1] == L':' && separator(path[2]);
   const bool network = path.size() >= 3 && path[0] == L'\\' && path[1] == L'\\' && !separator(path[2]);
-  const bool hostAbsolute = platform::HostFiles().Separator() == L'/' && path.size() >= 1 && path[0] == L'/';
+  const bool hostAbsolute = platform::HostFiles().Separator() == L'/' && !path.empty() && path[0] == L'/';
   return drive || network || hostAbsolute;
 }
 
