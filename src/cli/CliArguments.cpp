@@ -99,6 +99,7 @@ std::wstring UsageText() {
          L"  kelvara-cli tuneup default [SOURCE] (--item NAME)...|--all [--ssd yes|no] [--out FILE.reg]\n"
          L"  kelvara-cli schedule create --type daily|weekly|monthly|idle|login [--day D] --time HH:MM\n"
          L"  kelvara-cli schedule status|delete      (Windows: the scheduled cleaning task)\n"
+         L"  kelvara-cli portable ZIP [--program-dir DIR]   (the program folder packed as a portable copy)\n"
          L"Every command takes --data-dir DIR (Config.ini, Exclusion.dat, Backup\\, Errorlog.txt).\n"
          L"SOURCE: --registry FILE.reg (repeatable) [--drive LETTER=DIR]... [--user NAME] [--os MAJOR.MINOR]\n"
          L"        [--arch x64|x86] [--no-admin]; without --registry on Windows: the live registry.\n"

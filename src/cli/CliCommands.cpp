@@ -14,6 +14,7 @@
 #include "cli/CliOutput.h"
 #include "cli/HiveWriteBack.h"
 #include "cli/OnlineCommands.h"
+#include "cli/PortableCommand.h"
 #include "cli/ProgressLine.h"
 #include "cli/RegistrySource.h"
 #include "cli/RestoreCommand.h"
@@ -152,6 +153,7 @@ int RunCommand(const std::vector<std::wstring>& argv) {
   if (!argv.empty() && argv[0] == L"update-check") return RunUpdateCheck(argv);
   if (!argv.empty() && argv[0] == L"news") return RunNews(argv);
   if (!argv.empty() && argv[0] == L"schedule") return RunSchedule(argv);
+  if (!argv.empty() && argv[0] == L"portable") return RunPortable(argv);
   std::wstring error;
   const std::optional<CliArguments> parsed = ParseArguments(argv, error);
   if (!parsed) {

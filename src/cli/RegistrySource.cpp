@@ -31,16 +31,6 @@ std::wstring LastFolder(const std::wstring& path) {
   return slash == std::wstring::npos ? p : p.substr(slash + 1);
 }
 
-std::wstring HostAppDataFolder() {
-#ifdef _WIN32
-  return platform::MakeWin32Platform().system->SpecialFolder(26);
-#else
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') return FromUtf8(xdg);
-  const char* home = std::getenv("HOME");
-  return FromUtf8(home != nullptr ? home : ".") + L"/.local/share";
-#endif
-}
-
 // The data folder given is a file: a usage error for every command, before
 // anything is read.
 bool DataFolderIsAFile(const CliArguments& args, std::wstring& error) {
@@ -72,6 +62,16 @@ bool UsersAreKnown(const CliArguments& args, std::wstring& error) {
 }
 
 }  // namespace
+
+std::wstring HostAppDataFolder() {
+#ifdef _WIN32
+  return platform::MakeWin32Platform().system->SpecialFolder(26);
+#else
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') return FromUtf8(xdg);
+  const char* home = std::getenv("HOME");
+  return FromUtf8(home != nullptr ? home : ".") + L"/.local/share";
+#endif
+}
 
 int InstallRegistrySource(const CliArguments& args, RegistrySource& source, std::wstring& error) {
   source.hostAppData = HostAppDataFolder();

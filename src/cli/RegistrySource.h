@@ -30,6 +30,9 @@ class HiveFiles {
   virtual bool WriteBack(std::vector<std::wstring>& written, std::wstring& error) = 0;
 };
 
+// The host's application-data folder (where the data folder is made).
+std::wstring HostAppDataFolder();
+
 struct RegistrySource {
   bool snapshot = false;
   std::shared_ptr<platform::RegistryStore> store;  // the snapshot's, else null

@@ -71,9 +71,55 @@ const TFormComponents& FrmCustomComponents() {
   return form;
 }
 
+const TFormComponents& FrmSettingsComponents() {
+  static const TFormComponents form{L"FrmSettings",
+                                    {{L"tsCommon", L"General"},
+                                     {L"tsAutoRun", L"Auto Run"},
+                                     {L"tsExclusion", L"ExClusion"},
+                                     {L"tsUsers", L"User"},
+                                     {L"btnok", L"Ok"},
+                                     {L"btncancel", L"Cancel"}}};
+  return form;
+}
+
+const TFormComponents& FrmGeneralComponents() {
+  static const TFormComponents form{L"FrmGeneral",
+                                    {{L"chkbackup", L"Auto Registry backup when cleaning"},
+                                     {L"btnbr", L"Browse.."},
+                                     {L"btnchecknew", L"Check Now"},
+                                     {L"lbtran", L"Translate to..."}}};
+  return form;
+}
+
+const TFormComponents& FrmUsersComponents() {
+  static const TFormComponents form{
+      L"FrmUsers", {{L"rdcuser", L"Current user only"}, {L"rdauser", L"All users"}, {L"rdusers", L"Selected users"}}};
+  return form;
+}
+
+const TFormComponents& FrmAutorunSettingsComponents() {
+  static const TFormComponents form{
+      L"FrmAutorunSettings",
+      {{L"chk1", L"Create 'Clear with 1-click' icon , and place on desktop"},
+       {L"lblcmd", L"Command line mode"},
+       {L"lblcmdtext",
+        L"You can run the program from command line to scan and clean your drives automatically, for more "
+        L"information, please press F1 or click the following URL to read our help document."},
+       {L"lblhelp", L"Help Online"}}};
+  return form;
+}
+
+const TFormComponents& FrmExclusionComponents() {
+  static const TFormComponents form{
+      L"FrmExclusion",
+      {{L"btnadd", L"Add Keyword"}, {L"btnremove", L"Remove"}, {L"btnexport", L"Export"}, {L"btnimport", L"Import"}}};
+  return form;
+}
+
 std::vector<const TFormComponents*> AllFormComponents() {
-  return {&FrmKLVComponents(), &FrmAboutComponents(),    &FrmBackupComponents(), &FrmRestoreComponents(),
-          &Frm_brComponents(), &FrmRegCleanComponents(), &FrmCustomComponents()};
+  return {&FrmKLVComponents(),     &FrmAboutComponents(),     &FrmBackupComponents(), &FrmRestoreComponents(),
+          &Frm_brComponents(),     &FrmRegCleanComponents(),  &FrmCustomComponents(), &FrmSettingsComponents(),
+          &FrmGeneralComponents(), &FrmExclusionComponents(), &FrmUsersComponents(),  &FrmAutorunSettingsComponents()};
 }
 
 const wchar_t* ComponentCaption(const TFormComponents& form, std::wstring_view componentName) {
@@ -81,6 +127,14 @@ const wchar_t* ComponentCaption(const TFormComponents& form, std::wstring_view c
     if (componentName == component.Name) return component.Caption;
   }
   return L"";
+}
+
+std::map<std::wstring, std::wstring, std::less<>> LocalizedCaptions(const TFormComponents& form) {
+  std::map<std::wstring, std::wstring, std::less<>> captions;
+  LocalizeComponents(
+      form, [&](const wchar_t* name) { return std::wstring(ComponentCaption(form, name)); },
+      [&](const wchar_t* name, const std::wstring& text) { captions[name] = text; });
+  return captions;
 }
 
 std::wstring CaptionKey(const wchar_t* formName, const wchar_t* componentName) {

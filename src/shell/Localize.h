@@ -3,6 +3,8 @@
 // "<form name>.<component name>.caption", with their English captions.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,13 @@ const TFormComponents& Frm_brComponents();
 // the entries of the results' menu) and its area dialog "FrmCustom".
 const TFormComponents& FrmRegCleanComponents();
 const TFormComponents& FrmCustomComponents();
+// The settings window "FrmSettings" and its pages "FrmGeneral",
+// "FrmExclusion", "FrmUsers" and "FrmAutorunSettings".
+const TFormComponents& FrmSettingsComponents();
+const TFormComponents& FrmGeneralComponents();
+const TFormComponents& FrmExclusionComponents();
+const TFormComponents& FrmUsersComponents();
+const TFormComponents& FrmAutorunSettingsComponents();
 // Every window's table, for the check against English.ini.
 std::vector<const TFormComponents*> AllFormComponents();
 // The English caption of a component of the table; empty when it has none.
@@ -50,5 +59,9 @@ void LocalizeComponents(const TFormComponents& form, Current current, Apply appl
           LangLookup(L"Translation", CaptionKey(form.FormName, component.Name), current(component.Name)));
   }
 }
+
+// The captions of every component of `form` by component name: its
+// translation, else its English caption.
+std::map<std::wstring, std::wstring, std::less<>> LocalizedCaptions(const TFormComponents& form);
 
 }  // namespace kelvara

@@ -14,6 +14,8 @@ inline constexpr wchar_t kHelpAddress[] = L"https://kelvara.org/help/";
 inline constexpr wchar_t kContactAddress[] = L"https://kelvara.org/contact/";
 inline constexpr wchar_t kForumAddress[] = L"https://kelvara.org/forum/";
 inline constexpr wchar_t kSupportAddress[] = L"mailto:support@kelvara.org";
+// The help of the regional (Japanese) edition.
+inline constexpr wchar_t kJapaneseHelpAddress[] = L"https://kelvara.org/ja/help/";
 inline constexpr wchar_t kTranslateAddress[] = L"https://kelvara.org/translate/";
 inline constexpr wchar_t kUpdateNotesAddress[] = L"https://kelvara.org/news/";
 

@@ -111,7 +111,9 @@ struct CollectedFile {
   std::uint64_t size = 0;
 };
 
-bool CollectTree(const std::wstring& folder, const std::wstring& prefix, std::vector<CollectedFile>& files) {
+bool CollectTree(const std::wstring& folder, const std::wstring& prefix,
+                 const std::function<bool(const std::wstring&, const std::wstring&)>& leaveOut,
+                 std::vector<CollectedFile>& files) {
   platform::HostFilesApi& host = platform::HostFiles();
   std::vector<platform::HostFileInfo> items;
   if (!host.ListFolder(folder, items)) return false;
@@ -119,8 +121,8 @@ bool CollectTree(const std::wstring& folder, const std::wstring& prefix, std::ve
   for (const auto& item : items) {
     const std::wstring path = folder + host.Separator() + item.name;
     if (item.isFolder) {
-      if (!CollectTree(path, prefix + item.name + L"/", files)) return false;
-    } else {
+      if (!CollectTree(path, prefix + item.name + L"/", leaveOut, files)) return false;
+    } else if (!leaveOut(prefix + item.name, path)) {
       files.push_back(CollectedFile{prefix + item.name, path, item.size});
     }
   }
@@ -219,9 +221,19 @@ bool TZipWriter::AddFile(const std::wstring& entryName, const std::wstring& sour
   return AddOne(entryName, sourcePath, 0, size, error);
 }
 
-bool TZipWriter::AddFolder(const std::wstring& folder, const std::wstring& prefix, TZipError& error) {
+bool TZipWriter::AddFolder(const std::wstring& folder, const std::wstring& prefix, TZipError& error,
+                           const std::function<bool(const std::wstring& entryName)>& leaveOut) {
+  // The archive never packs itself: its temporary file, or the file it
+  // replaces, may lie inside the folder.
+  const bool caseless = platform::HostFiles().Separator() == L'\\';
+  auto same = [caseless](const std::wstring& a, const std::wstring& b) {
+    return caseless ? CompareText(a, b) == 0 : a == b;
+  };
+  auto skip = [&](const std::wstring& entryName, const std::wstring& path) {
+    return same(path, partPath_) || same(path, archivePath_) || (leaveOut && leaveOut(entryName));
+  };
   std::vector<CollectedFile> files;
-  if (!CollectTree(folder, prefix, files)) return Fail(error, L"Cannot list the folder \"" + folder + L"\".");
+  if (!CollectTree(folder, prefix, skip, files)) return Fail(error, L"Cannot list the folder \"" + folder + L"\".");
   std::uint64_t total = 0;
   for (const auto& f : files) total += f.size;
   std::uint64_t done = 0;

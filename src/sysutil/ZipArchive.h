@@ -60,7 +60,11 @@ class TZipWriter {
   bool AddFile(const std::wstring& entryName, const std::wstring& sourcePath, TZipError& error);
   // Adds every file below `folder`, named by their path relative to it
   // under `prefix` (empty, or ending in "/"); progress counts the whole tree.
-  bool AddFolder(const std::wstring& folder, const std::wstring& prefix, TZipError& error);
+  // Files for which `leaveOut` (given the entry name) is true are skipped,
+  // and so are the archive's own file and its temporary file, which may lie
+  // inside `folder`.
+  bool AddFolder(const std::wstring& folder, const std::wstring& prefix, TZipError& error,
+                 const std::function<bool(const std::wstring& entryName)>& leaveOut = {});
   // Writes the central directory, flushes and renames the archive into place.
   bool Commit(TZipError& error);
 

@@ -147,9 +147,7 @@ TEST(UrlOverride, AcceptsOnlyValuesThatStartWithAWebOrMailAddressAndReadsThe32Bi
   }
 }
 
-// Every component caption a window localises is in Languages/English.ini
-// with the window's own English caption.
-TEST(Localize, EveryComponentTableIsHeldByEnglishIni) {
+void LoadEnglishIni(TMemIniFile& english) {
   const std::filesystem::path root =
       std::filesystem::path(test::FixturePath(L"")).parent_path().parent_path().parent_path();
   std::ifstream in(root / "Languages" / "English.ini", std::ios::binary);
@@ -157,14 +155,46 @@ TEST(Localize, EveryComponentTableIsHeldByEnglishIni) {
   buffer << in.rdbuf();
   const std::string bytes = buffer.str();
   const DecodedText text = DecodeText(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), TextEncoding::Utf16Le);
-  TMemIniFile english;
   english.SetText(text.text);
+}
+
+// Every component caption a window localises is in Languages/English.ini
+// with the window's own English caption.
+TEST(Localize, EveryComponentTableIsHeldByEnglishIni) {
+  TMemIniFile english;
+  LoadEnglishIni(english);
   for (const TFormComponents* form : AllFormComponents()) {
     for (const auto& component : form->Components) {
       const std::wstring key = CaptionKey(form->FormName, component.Name);
       EXPECT_EQ(english.ReadString(L"Translation", key, L"<missing>"), component.Caption)
           << std::string(key.begin(), key.end());
     }
+  }
+}
+
+// The messages and choices the settings pages look up, with the English
+// defaults the pages use.
+TEST(Localize, TheSettingsPagesTextsAreInEnglishIni) {
+  TMemIniFile english;
+  LoadEnglishIni(english);
+  struct Text {
+    const wchar_t* section;
+    const wchar_t* key;
+    const wchar_t* english;
+  };
+  const Text texts[] = {
+      {L"Message", L"Daily", L"Daily"},
+      {L"Message", L"Weekly", L"Weekly"},
+      {L"Message", L"Monthly", L"Monthly"},
+      {L"Message", L"Never", L"Never"},
+      {L"Message", L"KeyWord", L"Please enter your keyword:"},
+      {L"Message", L"DupItem", L"The item has listed in the lst."},
+      {L"Message", L"ExImport", L"The exclusion list has been Exported to:"},
+      {L"Translation", L"Information", L"Information"},
+  };
+  for (const Text& text : texts) {
+    const std::wstring key = text.key;
+    EXPECT_EQ(english.ReadString(text.section, key, L"<missing>"), text.english) << std::string(key.begin(), key.end());
   }
 }
 
