@@ -12,8 +12,8 @@ namespace kelvara::platform {
 
 platform::Platform SnapshotFacilities::Platform() const {
   // The snapshot has no task scheduler.
-  return platform::Platform{registry, files, hostFiles, system, security, process, systemRestore, machine, network,
-                            nullptr};
+  return platform::Platform{registry, files,         hostFiles, system,  security,
+                            process,  systemRestore, machine,   network, nullptr};
 }
 
 SnapshotFacilities MakeSnapshotFacilities(SnapshotSettings settings) {
