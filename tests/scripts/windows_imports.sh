@@ -12,8 +12,8 @@ set -uo pipefail
 objdump=x86_64-w64-mingw32-objdump
 # The system DLLs the programs may import (lower case).
 declare -A system_dll=()
-for dll in advapi32 comctl32 comdlg32 crypt32 gdi32 kernel32 msvcrt ole32 oleaut32 psapi shell32 shlwapi user32 \
-  uxtheme version wininet ws2_32; do
+for dll in advapi32 comctl32 comdlg32 crypt32 gdi32 iphlpapi kernel32 msvcrt ole32 oleaut32 psapi rasapi32 shell32 \
+  shlwapi user32 uxtheme version wininet ws2_32; do
   system_dll[$dll.dll]=1
 done
 passed=0
