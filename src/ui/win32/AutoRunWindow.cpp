@@ -147,6 +147,16 @@ LRESULT TWin32AutoRunWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM l
         ::DestroyWindow(Handle());
       }
       return 0;
+    case WM_QUERYENDSESSION:
+      // Log-off or shutdown asks as a close does: while a scan or clean
+      // runs the user is asked, and a Yes stops the engine and holds the
+      // session's end until the engine's end has closed the window (a clean
+      // records its backup first).
+      return fState->FormCloseQuery() ? TRUE : FALSE;
+    case WM_ENDSESSION:
+      // The session ends with the process: the icon must not stay behind.
+      if (wParam != FALSE) RemoveTrayIcon();
+      return 0;
     case WM_DESTROY:
       RemoveTrayIcon();
       ::PostQuitMessage(0);
