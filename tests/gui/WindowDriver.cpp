@@ -469,5 +469,11 @@ int wmain(int argc, wchar_t** argv) {
     ::PostMessageW(window, WM_CLOSE, 0, 0);
     return 0;
   }
+  if (command == L"trayclick") {
+    // What the shell sends for a right click on the automatic run's tray
+    // icon (icon version 4: the event in the low word).
+    ::PostMessageW(window, WM_APP + 10, 0, MAKELPARAM(WM_RBUTTONUP, 1));
+    return 0;
+  }
   return Fail("unknown command");
 }

@@ -5,8 +5,9 @@
 # cleans the dangling one, records the backup and [Clean] LastTime, shows
 # the notice at the bottom right of the screen and ends about 10 s later;
 # run again with nothing left to clean it ends without a notice and writes
-# nothing; closed during the scan and answered Yes, it ends without
-# cleaning. The scheduled-cleaning switch of the main window opens the
+# nothing; closed during the scan, or ended from its tray menu's Exit,
+# and answered Yes, it ends without cleaning. The scheduled-cleaning
+# switch of the main window opens the
 # schedule dialog; OK makes the work item, switching off deletes it. The
 # screenshots go to $KELVARA_WINDOWS_BUILD/gui-screenshots.
 #
@@ -89,6 +90,20 @@ sleep 1
 driver close TFrmAutoRun >/dev/null
 check "closing during the scan asks first" driver wait =Warning 10000
 import -window root "$shots/autorun-stop-question.png"
+driver click =Warning Yes >/dev/null
+check "Yes ends the run" until_true 30 run_ended "$run"
+check "nothing was cleaned" value_exists KelvaraAutoDangling
+check "nothing was recorded" test "$(md5sum "$data/Config.ini")" = "$before"
+
+# 3b. The tray icon's menu during the scan: Exit, then Yes: no clean.
+wine "$build/Kelvara.exe" -a >/dev/null 2>&1 &
+run=$!
+check "the hidden run window exists again" until_true 20 auto_window
+sleep 1
+driver trayclick TFrmAutoRun >/dev/null
+check "a right click on the tray icon opens its menu" until_true 10 driver menukey home
+driver menukey enter >/dev/null
+check "Exit during the scan asks first" driver wait =Warning 10000
 driver click =Warning Yes >/dev/null
 check "Yes ends the run" until_true 30 run_ended "$run"
 check "nothing was cleaned" value_exists KelvaraAutoDangling
