@@ -7,9 +7,9 @@
 # run again with nothing left to clean it ends without a notice and writes
 # nothing; closed during the scan, or ended from its tray menu's Exit,
 # and answered Yes, it ends without cleaning. The scheduled-cleaning
-# switch of the main window opens the
-# schedule dialog; OK makes the work item, switching off deletes it. The
-# screenshots go to $KELVARA_WINDOWS_BUILD/gui-screenshots.
+# switch of the main window opens the schedule dialog; OK makes the work
+# item, switching off deletes it. The screenshots go to
+# $KELVARA_WINDOWS_BUILD/gui-screenshots.
 #
 # Environment as set by scripts/test: KELVARA_WINDOWS_BUILD, DISPLAY.
 set -uo pipefail
