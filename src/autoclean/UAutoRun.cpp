@@ -1,5 +1,7 @@
 #include "autoclean/UAutoRun.h"
 
+#include <utility>
+
 #include "config/ConfigObject.h"
 #include "config/DataFolders.h"
 #include "config/DateTime.h"
@@ -94,10 +96,23 @@ bool TFrmAutoRun::FormCloseQuery() {
   // Asked to stop already: the engine's end closes the window.
   if (fClosing) return !IsEngineBusy();
   if (!IsEngineBusy()) return true;
+  fAsking = true;
   const bool yes = fView.AskStopAndExit(
       LangLookup(L"Message", L"StopAndExit", L"The program is scanning, do you want to stop the scan and exit now?"));
-  if (!yes) return false;
+  fAsking = false;
+  const bool scanEnded = std::exchange(fScanEndHeld, false);
+  if (!yes) {
+    // The scan ended while the user was asked: its clean starts now.
+    if (scanEnded) OnScanFinished();
+    return false;
+  }
   fClosing = true;
+  // The scan ended while the user was asked: nothing runs that must end
+  // first, and nothing is cleaned.
+  if (scanEnded) {
+    fView.Close();
+    return false;
+  }
   // The engine's end closes the window: the scan's end without cleaning,
   // the clean's end after recording what was removed (ending the process
   // at once would lose that record, and would leave the engine's thread
@@ -159,6 +174,12 @@ void TFrmAutoRun::OnScanFinished() {
   // A stopped scan reports its end too: a closing run cleans nothing.
   if (fClosing) {
     fView.Close();
+    return;
+  }
+  // The user is being asked whether to stop and exit: a clean started now
+  // would run against a Yes.
+  if (fAsking) {
+    fScanEndHeld = true;
     return;
   }
   // A scan that ran out of memory lost findings nobody can name, and a

@@ -101,6 +101,10 @@ class TFrmAutoRun final : public TMessageTarget {
   bool fSetupFailed = false;
   // The user chose to stop and exit; read by the engine notifications.
   std::atomic<bool> fClosing{false};
+  // The stop-and-exit question is open; a scan that ends meanwhile waits
+  // for the answer (fScanEndHeld) instead of starting its clean.
+  bool fAsking = false;
+  bool fScanEndHeld = false;
 };
 
 }  // namespace kelvara

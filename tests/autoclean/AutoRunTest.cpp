@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "config/ConfigObject.h"
 #include "config/DateTime.h"
@@ -41,7 +42,10 @@ class RecordingAutoRunView final : public TAutoRunView {
     const std::lock_guard lock(mutex_);
     notices.emplace_back(totalErrors, cleanErrors);
   }
-  bool AskStopAndExit(const std::wstring&) override { return true; }
+  bool AskStopAndExit(const std::wstring&) override {
+    if (onAsk) onAsk();
+    return true;
+  }
   void Close() override {
     const std::lock_guard lock(mutex_);
     ++closes;
@@ -58,6 +62,8 @@ class RecordingAutoRunView final : public TAutoRunView {
   // Runs on the engine's thread with each tray hint ("Scanning..",
   // "Cleaning.."): the moment the user can ask to stop and exit.
   std::function<void(const std::wstring&)> onHint;
+  // Runs while the stop-and-exit question is open, before it is answered.
+  std::function<void()> onAsk;
 
  private:
   std::mutex mutex_;
@@ -256,6 +262,33 @@ void AutoRunTest::CheckStopAndExit(const std::wstring& phase) {
 
 TEST_F(AutoRunTest, StopAndExitDuringTheScanClosesWithoutCleaning) { CheckStopAndExit(L"Scanning.."); }
 TEST_F(AutoRunTest, StopAndExitDuringTheCleanClosesAfterRecordingIt) { CheckStopAndExit(L"Cleaning.."); }
+
+// The scan can end while the user reads the stop-and-exit question: its
+// clean must not start behind the question, and Yes then closes the run
+// without cleaning or writing anything.
+TEST_F(AutoRunTest, AScanEndDuringTheStopQuestionWaitsForTheAnswer) {
+  const std::string config = "[Type]\r\nStartupProgram=1\r\n";
+  WriteConfig(config);
+  auto run = Create({L"-a"});
+  int closesWhileAsking = -1;
+  view_.onAsk = [&] {
+    run->Send(WM_REGSCAN, SCAN_FINISHED, 0);
+    closesWhileAsking = view_.closes;
+  };
+  bool asked = false;
+  view_.onHint = [&](const std::wstring& hint) {
+    if (hint != L"Scanning.." || std::exchange(asked, true)) return;
+    EXPECT_FALSE(run->FormCloseQuery());
+    EXPECT_EQ(view_.closes, 1);
+  };
+  Run(*run);
+  view_.onHint = nullptr;
+  view_.onAsk = nullptr;
+  EXPECT_EQ(closesWhileAsking, 0);
+  EXPECT_TRUE(view_.notices.empty());
+  EXPECT_EQ(ReadFile(ConfigFile()), config);
+  EXPECT_FALSE(fs::exists(machine_.DataFolder() / "Backup"));
+}
 
 TEST_F(AutoRunTest, WithoutAdministratorRightsOtherUsersAreIgnored) {
   WriteConfig("[Users]\r\nAllUsers=1\r\n[UserList]\r\nBen=1\r\n");
