@@ -78,8 +78,15 @@ unchanged() { test "$(md5sum "$data/Config.ini")" = "$before" && test "$(ls "$da
 check "it writes nothing" unchanged
 
 # 3. Closed during the scan, Yes: no clean. Every category but two, at the
-# deep level, keeps the scan going for seconds.
+# deep level, over 20,000 shared-DLL entries of missing files, keeps the
+# scan going for seconds.
 plant
+awk 'BEGIN {
+  printf "Windows Registry Editor Version 5.00\r\n\r\n"
+  printf "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDlls]\r\n"
+  for (i = 0; i < 20000; i++) printf "\"C:\\\\Gone Vendor\\\\lib%d.dll\"=dword:00000001\r\n", i
+}' >"$work/bulk.reg"
+wine regedit /s "Z:$work/bulk.reg" >/dev/null 2>&1
 printf '[General]\r\nScanLevel=2\r\n' >"$data/Config.ini"
 before=$(md5sum "$data/Config.ini")
 wine "$build/Kelvara.exe" -a >/dev/null 2>&1 &
