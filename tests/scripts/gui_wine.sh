@@ -319,9 +319,9 @@ echo '{"servertime":"2026-01-01","news":[]}' >"$replies/news.json"
 (cd "$program" && wine Kelvara.exe >/dev/null 2>&1; echo $? >"$work/exit.backup") &
 driver wait TFrmKLV 30000 >/dev/null
 sleep 1
-# The main menu: Help is the first entry; this program has no portable
-# copy, so Backup is the sixth, Restore the seventh.
-menu_entry 6
+# The main menu: Help is the first entry, the portable copy the fifth,
+# so Backup is the seventh, Restore the eighth.
+menu_entry 7
 check "the menu's Backup opens the backup window" driver wait TFrmBackup 10000
 driver children TFrmBackup >"$work/backup.txt"
 check "the backup window offers a restore point and a full backup" sh -c \
@@ -360,7 +360,7 @@ assert z.namelist() == ['FullReg.rbk'], z.namelist()
 assert z.testzip() is None
 " "$rbk"
 check "no dialog is left over from the backup" window_gone TFrmBackup
-menu_entry 7
+menu_entry 8
 # The rows are filled before the window shows.
 check "the menu's Restore opens the backup list" driver wait TFrmRestore 10000
 echo "backup folder:"

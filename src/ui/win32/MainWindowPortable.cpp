@@ -1,0 +1,71 @@
+#include "ui/win32/MainWindowPortable.h"
+
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <algorithm>
+
+#include "shell/PortableZip.h"
+#include "ui/win32/MessageDialog.h"
+
+namespace kelvara::ui::win32 {
+namespace {
+
+constexpr wchar_t kProposedName[] = L"KLVPortable.zip";
+
+// The busy cursor for the life of the object.
+class TBusyCursor {
+ public:
+  TBusyCursor() : fPrevious(::SetCursor(::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)))) {}
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+  ~TBusyCursor() { ::SetCursor(fPrevious); }
+
+ private:
+  HCURSOR fPrevious;
+};
+
+}  // namespace
+
+TMainWindowPortable::TMainWindowPortable(HWND window, TFrmKLV& state) : fWindow(window), fState(state) {}
+
+void TMainWindowPortable::RegisterCommands() {
+  fState.SetCommand(L"pmPortable", [this] { CreatePortableCopy(); });
+}
+
+std::wstring TMainWindowPortable::AskZipFile() const {
+  std::wstring buffer(32768, L'\0');
+  std::copy(std::begin(kProposedName), std::end(kProposedName) - 1, buffer.begin());
+  static constexpr wchar_t kFilter[] = L"Zip File\0*.zip\0";
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof(dialog);
+  dialog.hwndOwner = fWindow;
+  dialog.lpstrFilter = kFilter;
+  dialog.lpstrFile = buffer.data();
+  dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+  dialog.lpstrDefExt = L"zip";
+  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+  if (!::GetSaveFileNameW(&dialog)) return {};
+  buffer.resize(buffer.find(L'\0'));
+  return buffer;
+}
+
+void TMainWindowPortable::CreatePortableCopy() {
+  const std::wstring zipFile = AskZipFile();
+  if (zipFile.empty()) return;
+  TZipError error;
+  bool made = false;
+  {
+    const TBusyCursor busy;
+    made = CreatePortableZip(fState.Config(), zipFile, TZipOptions{}, error);
+  }
+  if (!made) {
+    ShowMessageDialog(fWindow, mtError,
+                      L"The portable copy \"" + zipFile + L"\" could not be written: " + error.message, mbOK);
+    return;
+  }
+  const std::wstring parameters = L"/e, /select, " + zipFile;
+  ::ShellExecuteW(fWindow, nullptr, L"explorer", parameters.c_str(), nullptr, SW_SHOWNORMAL);
+}
+
+}  // namespace kelvara::ui::win32
