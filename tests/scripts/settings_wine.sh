@@ -7,9 +7,9 @@
 # by Cancel and kept by OK: the main window writes the first two into
 # Config.ini and Exclusion.dat when it closes, and OK puts
 # "Clean Registry - 1 Click.lnk" on the desktop with the program as target,
-# "-a" as arguments and the program folder as working folder. The prefix
-# gets a real desktop folder (a fresh one links it to $HOME) and Wine's menu
-# builder stays off. Screenshots of the four pages go to gui-screenshots.
+# "-a" as arguments, the program folder as working folder and its "1c.ico"
+# as icon. The prefix gets a real desktop folder (a fresh one links it to
+# $HOME) and Wine's menu builder stays off. Screenshots of the four pages go to gui-screenshots.
 #
 # Environment as set by scripts/test: KELVARA_WINDOWS_BUILD, DISPLAY.
 set -uo pipefail
@@ -95,8 +95,10 @@ check "the main window wrote Config.ini" holds "$data/Config.ini" "[Users]"
 check "after Cancel Config.ini keeps AllUsers off" lacks "$data/Config.ini" "AllUsers=1"
 check "after Cancel the pattern is not saved" lacks "$data/Exclusion.dat" "$pattern="
 
-# OK: all three stay.
+# OK: all three stay; the program folder now has the shortcut's icon.
 rm -f "$work/exit.main"
+mkdir -p "$work/program"
+cp "$(dirname "${BASH_SOURCE[0]}")/../../src/ui/win32/program/Kelvara.ico" "$work/program/1c.ico"
 run_kelvara "$build"
 check "the main window appears again" driver wait TFrmKLV 30000
 check "Settings opens the window again" until_true 10 settings_open
@@ -137,12 +139,10 @@ for bit, name in ((0x4, 'name'), (0x8, 'relative'), (0x10, 'workdir'), (0x20, 'a
         # Wine counts the terminating NUL; a working folder may end in "\".
         strings[name] = text.rstrip('\0').rstrip('\\')
 print('target:', target, strings)
-want = {'arguments': '-a', 'workdir': folder}
+want = {'arguments': '-a', 'workdir': folder, 'icon': folder + '\\1c.ico'}
 bad = [f'{k}: {strings.get(k)!r}, expected {v!r}' for k, v in want.items() if strings.get(k, '').lower() != v.lower()]
 if not target.lower().endswith('\\kelvara.exe'):
     bad.append(f'target {target!r} is not the program')
-if 'icon' in strings:
-    bad.append(f'an icon location {strings["icon"]!r} without 1c.ico in the program folder')
 print('\n'.join(bad) or 'link as expected')
 sys.exit(1 if bad else 0)
 PY

@@ -1,11 +1,9 @@
 #include "ui/win32/MainWindowPortable.h"
 
-#include <commdlg.h>
 #include <shellapi.h>
 
-#include <algorithm>
-
 #include "shell/PortableZip.h"
+#include "ui/win32/FileDialogs.h"
 #include "ui/win32/MessageDialog.h"
 
 namespace kelvara::ui::win32 {
@@ -33,25 +31,8 @@ void TMainWindowPortable::RegisterCommands() {
   fState.SetCommand(L"pmPortable", [this] { CreatePortableCopy(); });
 }
 
-std::wstring TMainWindowPortable::AskZipFile() const {
-  std::wstring buffer(32768, L'\0');
-  std::copy(std::begin(kProposedName), std::end(kProposedName) - 1, buffer.begin());
-  static constexpr wchar_t kFilter[] = L"Zip File\0*.zip\0";
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof(dialog);
-  dialog.hwndOwner = fWindow;
-  dialog.lpstrFilter = kFilter;
-  dialog.lpstrFile = buffer.data();
-  dialog.nMaxFile = static_cast<DWORD>(buffer.size());
-  dialog.lpstrDefExt = L"zip";
-  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-  if (!::GetSaveFileNameW(&dialog)) return {};
-  buffer.resize(buffer.find(L'\0'));
-  return buffer;
-}
-
 void TMainWindowPortable::CreatePortableCopy() {
-  const std::wstring zipFile = AskZipFile();
+  const std::wstring zipFile = AskSaveFileName(fWindow, L"Zip File|*.zip", L"*.zip", kProposedName);
   if (zipFile.empty()) return;
   TZipError error;
   bool made = false;

@@ -6,8 +6,6 @@
 
 #include <windows.h>
 
-#include <string>
-
 #include "shell/uMain.h"
 
 namespace kelvara::ui::win32 {
@@ -22,8 +20,6 @@ class TMainWindowPortable {
 
  private:
   void CreatePortableCopy();
-  // The save dialog; empty when cancelled.
-  std::wstring AskZipFile() const;
 
   HWND fWindow;
   TFrmKLV& fState;

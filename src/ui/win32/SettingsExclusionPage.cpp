@@ -1,10 +1,9 @@
 #include "ui/win32/SettingsExclusionPage.h"
 
-#include <commdlg.h>
-
 #include <algorithm>
 
 #include "ui/win32/Controls.h"
+#include "ui/win32/FileDialogs.h"
 #include "ui/win32/InputDialog.h"
 #include "ui/win32/Layout.h"
 #include "ui/win32/MessageDialog.h"
@@ -17,15 +16,6 @@ constexpr int kAddId = 702;
 constexpr int kRemoveId = 703;
 constexpr int kExportId = 704;
 constexpr int kImportId = 705;
-
-// "Text file|*.txt" as the dialogs want it: pairs ended by NULs, then a NUL.
-std::wstring DialogFilter(const std::wstring& filter) {
-  std::wstring result = filter;
-  std::replace(result.begin(), result.end(), L'|', L'\0');
-  result.push_back(L'\0');
-  result.push_back(L'\0');
-  return result;
-}
 
 }  // namespace
 
@@ -77,30 +67,10 @@ std::wstring TWin32ExclusionPage::InputQuery(const std::wstring& title, const st
 }
 
 std::wstring TWin32ExclusionPage::AskSaveFile(const std::wstring& filter, const std::wstring& defaultExtension) {
-  return AskFile(filter, defaultExtension, true);
+  return AskSaveFileName(Root(), filter, defaultExtension, L"");
 }
 
-std::wstring TWin32ExclusionPage::AskOpenFile(const std::wstring& filter) { return AskFile(filter, L"", false); }
-
-std::wstring TWin32ExclusionPage::AskFile(const std::wstring& filter, const std::wstring& defaultExtension, bool save) {
-  std::wstring buffer(32768, L'\0');
-  const std::wstring filterText = DialogFilter(filter);
-  // "*.txt" names the extension "txt".
-  const std::wstring extension =
-      defaultExtension.substr(std::min(defaultExtension.find_last_of(L'.') + 1, defaultExtension.size()));
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof(dialog);
-  dialog.hwndOwner = Root();
-  dialog.lpstrFilter = filterText.c_str();
-  dialog.lpstrFile = buffer.data();
-  dialog.nMaxFile = static_cast<DWORD>(buffer.size());
-  dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
-  dialog.Flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
-  const BOOL chosen = save ? ::GetSaveFileNameW(&dialog) : ::GetOpenFileNameW(&dialog);
-  if (!chosen) return {};
-  buffer.resize(buffer.find(L'\0'));
-  return buffer;
-}
+std::wstring TWin32ExclusionPage::AskOpenFile(const std::wstring& filter) { return AskOpenFileName(Root(), filter); }
 
 void TWin32ExclusionPage::ShowError(const std::wstring& text) { ShowMessageDialog(Root(), mtError, text, mbOK); }
 

@@ -30,8 +30,6 @@ class TWin32ExclusionPage final : public TSettingsPage, public TExclusionView {
   void OnCommand(int id, int code, HWND control) override;
 
  private:
-  std::wstring AskFile(const std::wstring& filter, const std::wstring& defaultExtension, bool save);
-
   TFontCache& fFonts;
   TFrmSettings& fSettings;
   HWND fList = nullptr;

@@ -21,12 +21,6 @@ constexpr int kTranslateId = 607;
 // The folder browser: file-system folders only, an edit box, the new style.
 constexpr UINT kBrowseFlags = 0x51;
 
-void FillCombo(HWND combo, const std::vector<std::wstring>& items, int selected) {
-  ::SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-  for (const std::wstring& item : items) ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
-  ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
-}
-
 int Selection(HWND combo) { return static_cast<int>(::SendMessageW(combo, CB_GETCURSEL, 0, 0)); }
 
 }  // namespace
@@ -81,11 +75,11 @@ void TWin32GeneralPage::SetCaptions(const std::wstring& backup, const std::wstri
 }
 
 void TWin32GeneralPage::FillCheckModes(const std::vector<std::wstring>& items, int selected) {
-  FillCombo(fCheckMode, items, selected);
+  FillComboBox(fCheckMode, items, selected);
 }
 
 void TWin32GeneralPage::FillLanguages(const std::vector<std::wstring>& nativeNames, int selected) {
-  FillCombo(fLanguage, nativeNames, selected);
+  FillComboBox(fLanguage, nativeNames, selected);
 }
 
 void TWin32GeneralPage::SetBackupChecked(bool checked) {
