@@ -230,11 +230,11 @@ check "the automatic run ends with 0" test "$(cat "$work/exit.auto" 2>/dev/null)
 check "the interactive window is still open" test "$(driver count TFrmKLV)" = 1
 
 # The menu's update check with a reply of the program's own build reports
-# that there is no update. The entry is the fifth: Help, Forum, Home Page,
-# Contact us, Checks for new version (no portable copy in this program).
+# that there is no update. The entry is the sixth: Help, Forum, Home Page,
+# Contact us, Create a portable version, Checks for new version.
 driver click TFrmKLV Menu >/dev/null
 sleep 1
-for _ in 1 2 3 4 5; do driver menukey down >/dev/null; done
+for _ in 1 2 3 4 5 6; do driver menukey down >/dev/null; done
 driver menukey return >/dev/null
 check "the menu's update check asks the server" until_true 10 requested update
 check "a same-build reply shows an information" driver wait =Information 10000

@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include "config/LangLookup.h"
+#include "platform/win32/Win32Com.h"
 #include "sysutil/ShellActions.h"
 #include "ui/win32/Controls.h"
 #include "ui/win32/Layout.h"
@@ -89,6 +90,8 @@ void TWin32GeneralPage::SetBackupChecked(bool checked) {
 void TWin32GeneralPage::SetBackupPath(const std::wstring& path) { SetWindowTextIfChanged(fPath, path); }
 
 std::wstring TWin32GeneralPage::BrowseForFolder() {
+  // The browser's edit box and new style need the thread in a COM apartment.
+  const platform::win32::ComApartment com;
   std::wstring chosen(MAX_PATH, L'\0');
   BROWSEINFOW info{};
   info.hwndOwner = Root();
