@@ -8,7 +8,8 @@
 # Config.ini and Exclusion.dat when it closes, and OK puts
 # "Clean Registry - 1 Click.lnk" on the desktop with the program as target,
 # "-a" as arguments, the program folder as working folder and its "1c.ico"
-# as icon. The prefix gets a real desktop folder (a fresh one links it to
+# as icon. OK refuses a backup folder without a drive (an error, the window
+# stays open) and saves a drive-rooted one with a trailing "\". The prefix gets a real desktop folder (a fresh one links it to
 # $HOME) and Wine's menu builder stays off. Screenshots of the four pages go to gui-screenshots.
 #
 # Environment as set by scripts/test: KELVARA_WINDOWS_BUILD, DISPLAY.
@@ -103,11 +104,25 @@ run_kelvara "$build"
 check "the main window appears again" driver wait TFrmKLV 30000
 check "Settings opens the window again" until_true 10 settings_open
 check "the pages take the changes again" change_pages
+# A backup folder without a drive is refused and OK keeps the window open;
+# a drive-rooted one is taken.
+driver click TFrmSettings General >/dev/null
+sleep 0.5
+driver settext TFrmSettings 'Backup\here' >/dev/null
+driver click TFrmSettings Ok >/dev/null
+check "OK refuses a backup folder without a drive" driver wait =Error 10000
+sleep 0.5
+import -window root "$shots/settings-backup-refused.png"
+driver click =Error OK >/dev/null
+check "the refusal closes" until_true 10 window_gone =Error
+check "and the settings window stays open" test "$(driver count TFrmSettings)" = 1
+driver settext TFrmSettings 'C:\KelvaraBackups' >/dev/null
 driver click TFrmSettings Ok >/dev/null
 check "OK closes the window" until_true 10 window_gone TFrmSettings
 check "OK puts the shortcut on the desktop" until_true 10 test -e "$link"
 close_kelvara
 check "OK saved AllUsers=1 to Config.ini" holds "$data/Config.ini" "AllUsers=1"
+check "OK saved the backup folder with a trailing backslash" holds "$data/Config.ini" 'BackupPath=C:\KelvaraBackups\'
 check "OK saved the pattern to Exclusion.dat" holds "$data/Exclusion.dat" "$pattern="
 
 # The shell link's target, arguments, working folder and icon (MS-SHLLINK).
