@@ -9,8 +9,9 @@
 # "Clean Registry - 1 Click.lnk" on the desktop with the program as target,
 # "-a" as arguments, the program folder as working folder and its "1c.ico"
 # as icon. OK refuses a backup folder without a drive (an error, the window
-# stays open) and saves a drive-rooted one with a trailing "\". The prefix gets a real desktop folder (a fresh one links it to
-# $HOME) and Wine's menu builder stays off. Screenshots of the four pages go to gui-screenshots.
+# stays open) and saves a drive-rooted one with a trailing "\". The prefix
+# gets a real desktop folder (a fresh one links it to $HOME) and Wine's menu
+# builder stays off. Screenshots of the four pages go to gui-screenshots.
 #
 # Environment as set by scripts/test: KELVARA_WINDOWS_BUILD, DISPLAY.
 set -uo pipefail
@@ -122,7 +123,7 @@ check "OK closes the window" until_true 10 window_gone TFrmSettings
 check "OK puts the shortcut on the desktop" until_true 10 test -e "$link"
 close_kelvara
 check "OK saved AllUsers=1 to Config.ini" holds "$data/Config.ini" "AllUsers=1"
-check "OK saved the backup folder with a trailing backslash" holds "$data/Config.ini" 'BackupPath=C:\KelvaraBackups\'
+check "OK saved the backup folder with a trailing backslash" holds "$data/Config.ini" "BackupPath=C:\\KelvaraBackups\\"
 check "OK saved the pattern to Exclusion.dat" holds "$data/Exclusion.dat" "$pattern="
 
 # The shell link's target, arguments, working folder and icon (MS-SHLLINK).
