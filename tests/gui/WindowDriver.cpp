@@ -31,6 +31,7 @@
 //   clickping CLASS BUTTON PREFIX MS   clicks the button, then WM_NULL every
 //                               50 ms until a shown child's text starts with
 //                               PREFIX: the ms until then and the slowest answer
+//   settext CLASS|=TITLE TEXT   sets the text of the window's first edit box
 //   savefile =TITLE PATH        types PATH as the file name of an open or save
 //                               dialog and confirms it
 //   listselected CLASS|=TITLE   the first cell of each selected row of the
@@ -398,6 +399,15 @@ int wmain(int argc, wchar_t** argv) {
       ::Sleep(50);
     }
     return Fail("the text did not appear");
+  }
+  if (command == L"settext" && argc > 3) {
+    for (const HWND child : Children(window)) {
+      if (IsClass(child, L"Edit")) {
+        ::SendMessageW(child, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[3]));
+        return 0;
+      }
+    }
+    return Fail("no edit box");
   }
   if (command == L"savefile" && argc > 3) {
     // The file name box: the combo box of the Explorer-style dialog, else

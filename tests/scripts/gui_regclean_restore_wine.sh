@@ -103,8 +103,9 @@ sleep 0.5
 import -window root "$shots/regclean-clean-failed.png"
 wine "$acl_exe" allow-all 'HKLM\Software\Microsoft\Windows\CurrentVersion\Run' >/dev/null 2>&1
 
-# The backup list: the clean's backup with its four problems, restored.
-menu_entry 7
+# The backup list (the menu's eighth entry): the clean's backup with its four
+# problems, restored.
+menu_entry 8
 check "the menu's Restore opens the backup list" driver wait TFrmRestore 10000
 driver listrows TFrmRestore >"$work/rows.txt"
 check "the list shows the clean's backup with its count" grep -q '|Automatic backup|4$' "$work/rows.txt"

@@ -230,11 +230,11 @@ check "the automatic run ends with 0" test "$(cat "$work/exit.auto" 2>/dev/null)
 check "the interactive window is still open" test "$(driver count TFrmKLV)" = 1
 
 # The menu's update check with a reply of the program's own build reports
-# that there is no update. The entry is the fifth: Help, Forum, Home Page,
-# Contact us, Checks for new version (no portable copy in this program).
+# that there is no update. The entry is the sixth: Help, Forum, Home Page,
+# Contact us, Create a portable version, Checks for new version.
 driver click TFrmKLV Menu >/dev/null
 sleep 1
-for _ in 1 2 3 4 5; do driver menukey down >/dev/null; done
+for _ in 1 2 3 4 5 6; do driver menukey down >/dev/null; done
 driver menukey return >/dev/null
 check "the menu's update check asks the server" until_true 10 requested update
 check "a same-build reply shows an information" driver wait =Information 10000
@@ -319,9 +319,9 @@ echo '{"servertime":"2026-01-01","news":[]}' >"$replies/news.json"
 (cd "$program" && wine Kelvara.exe >/dev/null 2>&1; echo $? >"$work/exit.backup") &
 driver wait TFrmKLV 30000 >/dev/null
 sleep 1
-# The main menu: Help is the first entry; this program has no portable
-# copy, so Backup is the sixth, Restore the seventh.
-menu_entry 6
+# The main menu: Help is the first entry, the portable copy the fifth,
+# so Backup is the seventh, Restore the eighth.
+menu_entry 7
 check "the menu's Backup opens the backup window" driver wait TFrmBackup 10000
 driver children TFrmBackup >"$work/backup.txt"
 check "the backup window offers a restore point and a full backup" sh -c \
@@ -360,7 +360,7 @@ assert z.namelist() == ['FullReg.rbk'], z.namelist()
 assert z.testzip() is None
 " "$rbk"
 check "no dialog is left over from the backup" window_gone TFrmBackup
-menu_entry 7
+menu_entry 8
 # The rows are filled before the window shows.
 check "the menu's Restore opens the backup list" driver wait TFrmRestore 10000
 echo "backup folder:"

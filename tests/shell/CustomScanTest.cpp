@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "RegCleanPageSupport.h"
 #include "scanner/CategoryRows.h"
 
 namespace kelvara {
@@ -17,8 +20,9 @@ class RecordingCustomView final : public TCustomScanView {
                       const std::wstring&) override {
     scanText = scan;
   }
-  void AddRow(int, const std::wstring& name, const std::wstring&, bool checked) override {
+  void AddRow(int, const std::wstring& name, const std::wstring& summary, bool checked) override {
     names.push_back(name);
+    summaries.push_back(summary);
     checks.push_back(checked);
   }
   void SetRowChecked(std::size_t row, bool checked) override { checks.at(row) = checked; }
@@ -27,7 +31,7 @@ class RecordingCustomView final : public TCustomScanView {
   void Close() override { ++closes; }
 
   std::wstring title, columns, scanText;
-  std::vector<std::wstring> names;
+  std::vector<std::wstring> names, summaries;
   std::vector<bool> checks;
   bool scanEnabled = false;
   std::vector<std::wstring> information;
@@ -79,6 +83,25 @@ TEST(CustomScan, CancelChangesNothing) {
   EXPECT_FALSE(dialog.Confirmed());
   EXPECT_EQ(view.closes, 1);
   for (const TEntry& row : rows) EXPECT_FALSE(row.Checked);
+}
+
+// The page fixture loads the program's own Languages/English.ini.
+using CustomScanSummaries = test::PageTest;
+
+TEST_F(CustomScanSummaries, EveryAreaShowsItsOwnOneLineSummaryFromEnglishIni) {
+  std::vector<TEntry> rows = MakeCategoryRows();
+  RecordingCustomView view;
+  TFrmCustom dialog(view, rows);
+  dialog.FormShow();
+  ASSERT_EQ(view.summaries.size(), 20U);
+  for (std::size_t i = 0; i < view.summaries.size(); ++i) {
+    const std::wstring& summary = view.summaries[i];
+    EXPECT_FALSE(summary.empty()) << "no [Summary] text for " << i;
+    EXPECT_EQ(summary.find_first_of(L"\r\n"), std::wstring::npos) << "area " << i;
+  }
+  EXPECT_EQ(std::set<std::wstring>(view.summaries.begin(), view.summaries.end()).size(), 20U)
+      << "two areas share one summary";
+  EXPECT_EQ(view.summaries[_Fonts], L"Font entries whose font files are missing");
 }
 
 }  // namespace

@@ -29,6 +29,21 @@ class ComThread {
   HRESULT result_;
 };
 
+// COM for the calling thread for the length of one shell call. A thread
+// already in another apartment keeps it; COM works there all the same.
+class ComApartment {
+ public:
+  ComApartment() noexcept : result_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+  ~ComApartment() {
+    if (SUCCEEDED(result_)) ::CoUninitialize();
+  }
+
+ private:
+  HRESULT result_;
+};
+
 class Bstr {
  public:
   explicit Bstr(const wchar_t* text) : value_(::SysAllocString(text)) {}

@@ -10,27 +10,13 @@
 #undef ShellExecute
 
 #include "platform/win32/RegEditWindow.h"
+#include "platform/win32/Win32Com.h"
 #include "platform/win32/Win32Handle.h"
 
 namespace kelvara::platform::win32 {
 namespace {
 
 const wchar_t* OrNull(const std::wstring& text) { return text.empty() ? nullptr : text.c_str(); }
-
-// COM for the calling thread for the length of one shell call. A thread
-// already in another apartment keeps it; COM works there all the same.
-class ComApartment {
- public:
-  ComApartment() noexcept : result_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
-  ComApartment(const ComApartment&) = delete;
-  ComApartment& operator=(const ComApartment&) = delete;
-  ~ComApartment() {
-    if (SUCCEEDED(result_)) ::CoUninitialize();
-  }
-
- private:
-  HRESULT result_;
-};
 
 // Hands the paint messages of the calling thread to their windows; sent
 // messages from other threads are delivered by PeekMessageW itself.

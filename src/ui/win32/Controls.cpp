@@ -24,6 +24,12 @@ HWND CreateLabel(HWND parent, const std::wstring& text, int id, HFONT font, DWOR
   return CreateControl(parent, L"STATIC", text, align | SS_NOPREFIX, id, font);
 }
 
+void FillComboBox(HWND combo, const std::vector<std::wstring>& items, int selected) {
+  ::SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+  for (const std::wstring& item : items) ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+}
+
 std::wstring WindowText(HWND window) {
   const int length = ::GetWindowTextLengthW(window);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace kelvara::ui::win32 {
 
@@ -16,6 +17,9 @@ HWND CreateControl(HWND parent, const wchar_t* className, const std::wstring& te
 HWND CreateButton(HWND parent, const std::wstring& caption, int id, HFONT font);
 // A static text.
 HWND CreateLabel(HWND parent, const std::wstring& text, int id, HFONT font, DWORD align = SS_LEFT);
+
+// Replaces the rows of a combo box and selects row `selected` (-1 none).
+void FillComboBox(HWND combo, const std::vector<std::wstring>& items, int selected);
 
 std::wstring WindowText(HWND window);
 void SetWindowTextIfChanged(HWND window, const std::wstring& text);

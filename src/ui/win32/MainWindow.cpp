@@ -77,6 +77,10 @@ void TWin32MainWindow::Open(const std::vector<std::wstring>& arguments) {
   fBackups = std::make_unique<TMainWindowBackups>(Handle(), *fState, fFonts,
                                                   TBackupFolders{fFolders.programFolder, fFolders.appDataFolder});
   fBackups->RegisterCommands();
+  fSettings = std::make_unique<TMainWindowSettings>(Handle(), *fState, fFonts);
+  fSettings->RegisterCommands();
+  fPortable = std::make_unique<TMainWindowPortable>(Handle(), *fState);
+  fPortable->RegisterCommands();
   fSchedule = std::make_unique<TMainWindowSchedule>(Handle(), fFonts, fNormalFont,
                                                     fFonts.Get(fFont, WindowDpi(Handle()), FW_BOLD),
                                                     platform::HostFiles().ProgramFile());

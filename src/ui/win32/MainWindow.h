@@ -19,7 +19,9 @@
 #include "ui/win32/FontCache.h"
 #include "ui/win32/MainWindowBackup.h"
 #include "ui/win32/MainWindowOnline.h"
+#include "ui/win32/MainWindowPortable.h"
 #include "ui/win32/MainWindowSchedule.h"
+#include "ui/win32/MainWindowSettings.h"
 #include "ui/win32/UiHandles.h"
 #include "ui/win32/Window.h"
 
@@ -82,6 +84,8 @@ class TWin32MainWindow final : public TWindow, public TMainView {
   std::unique_ptr<TMainWindowOnline> fOnline;
   std::unique_ptr<TMainWindowBackups> fBackups;
   std::unique_ptr<TMainWindowSchedule> fSchedule;
+  std::unique_ptr<TMainWindowSettings> fSettings;
+  std::unique_ptr<TMainWindowPortable> fPortable;
   TLanguageFont fFont;
   HFONT fNormalFont = nullptr;
   HFONT fTitleFont = nullptr;

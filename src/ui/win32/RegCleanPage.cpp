@@ -1,7 +1,6 @@
 #include "ui/win32/RegCleanPage.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include "config/LanguageSettings.h"
 #include "ui/win32/Controls.h"
 #include "ui/win32/CustomScanDialog.h"
+#include "ui/win32/FileDialogs.h"
 #include "ui/win32/Layout.h"
 #include "ui/win32/MessageDialog.h"
 
@@ -330,20 +330,9 @@ void TWin32RegCleanPage::ProcessMessages() {
 }
 
 std::optional<std::wstring> TWin32RegCleanPage::AskExportFile(const std::wstring& fileName) {
-  std::wstring buffer(32768, L'\0');
-  std::copy(fileName.begin(), fileName.end(), buffer.begin());
-  static constexpr wchar_t kFilter[] = L"*.txt\0*.txt\0";
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof(dialog);
-  dialog.hwndOwner = Root();
-  dialog.lpstrFilter = kFilter;
-  dialog.lpstrFile = buffer.data();
-  dialog.nMaxFile = static_cast<DWORD>(buffer.size());
-  dialog.lpstrDefExt = L"txt";
-  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-  if (!::GetSaveFileNameW(&dialog)) return std::nullopt;
-  buffer.resize(buffer.find(L'\0'));
-  return buffer;
+  std::wstring chosen = AskSaveFileName(Root(), L"*.txt|*.txt", L"txt", fileName);
+  if (chosen.empty()) return std::nullopt;
+  return chosen;
 }
 
 bool TWin32RegCleanPage::AskYesNo(const std::wstring& question) {

@@ -25,12 +25,6 @@ void Place(HWND control, int x, int y, int width, int height) {
   ::SetWindowPos(control, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void FillCombo(HWND combo, const std::vector<std::wstring>& items, int selected) {
-  ::SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-  for (const std::wstring& item : items) ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
-  ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
-}
-
 }  // namespace
 
 TWin32SchedulerDialog::TWin32SchedulerDialog(TFontCache& fonts, const std::wstring& program)
@@ -82,11 +76,11 @@ void TWin32SchedulerDialog::SetTexts(const TSchedulerTexts& texts) {
 }
 
 void TWin32SchedulerDialog::SetRunTypes(const std::vector<std::wstring>& items, int selected) {
-  FillCombo(fType, items, selected);
+  FillComboBox(fType, items, selected);
 }
 
 void TWin32SchedulerDialog::SetDays(const std::vector<std::wstring>& items, int selected) {
-  FillCombo(fDay, items, selected);
+  FillComboBox(fDay, items, selected);
 }
 
 void TWin32SchedulerDialog::SetTime(int hour, int minute) {
