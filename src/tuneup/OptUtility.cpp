@@ -4,8 +4,8 @@
 
 #include "sysutil/PublicFuns.h"
 #include "tuneup/OptCatalogue.h"
+#include "tuneup/OptMachineItems.h"
 #include "tuneup/OptRegistry.h"
-#include "tuneup/OptSpecialItems.h"
 #include "tuneup/OptValueCheck.h"
 #include "tuneup/OptValueWriter.h"
 

@@ -1,4 +1,4 @@
-#include "tuneup/OptSpecialItems.h"
+#include "tuneup/OptMachineItems.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,8 +6,8 @@
 #include "TuneupFixture.h"
 #include "platform/Text.h"
 #include "registry/RegFun.h"
+#include "tuneup/OptMachineItems.h"
 #include "tuneup/OptRegistry.h"
-#include "tuneup/OptSpecialItems.h"
 #include "tuneup/uSSDDectect.h"
 
 namespace kelvara::test {
