@@ -232,10 +232,7 @@ check "the interactive window is still open" test "$(driver count TFrmKLV)" = 1
 # The menu's update check with a reply of the program's own build reports
 # that there is no update. The entry is the sixth: Help, Forum, Home Page,
 # Contact us, Create a portable version, Checks for new version.
-driver click TFrmKLV Menu >/dev/null
-sleep 1
-for _ in 1 2 3 4 5 6; do driver menukey down >/dev/null; done
-driver menukey return >/dev/null
+menu_entry 6
 check "the menu's update check asks the server" until_true 10 requested update
 check "a same-build reply shows an information" driver wait =Information 10000
 check "it says no effective update was found" sh -c "wine '$driver_exe' children =Information 2>/dev/null | grep -q 'No effective update found.'"

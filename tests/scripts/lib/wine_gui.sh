@@ -53,8 +53,12 @@ make_gui_prefix() {
 # menu_entry N: opens the main window's menu and chooses its Nth entry.
 menu_entry() {
   driver click TFrmKLV Menu >/dev/null
-  sleep 1
-  for _ in $(seq 1 "$1"); do driver menukey down >/dev/null; done
+  # From the first entry: an entry under the resting pointer would shift
+  # a choice counted from no selection.
+  until_true 10 driver menukey home >/dev/null
+  sleep 0.5
+  driver menukey home >/dev/null
+  for _ in $(seq 2 "$1"); do driver menukey down >/dev/null; done
   driver menukey return >/dev/null
 }
 
